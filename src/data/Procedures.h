@@ -1,0 +1,26 @@
+#pragma once
+// Shared procedures of the main program that every form calls by name.
+
+#include "data/Decimal.h"
+#include "data/Variables.h"
+#include "data/WorkAreas.h"
+
+namespace talvero {
+
+// tnnro cut toward zero to tndec decimals.
+Decimal Truncar(const Decimal& tnnro, int tndec);
+// Half away from zero.
+Decimal Redondear(const Decimal& v, int decimals);
+
+// Level name of a course code (first two characters, with case), or "error ".
+QString niv_(const Variables& vars, const QString& curso);
+// Of the current record of the selected area.
+QString niv_(const Variables& vars, WorkAreas& areas);
+
+QString cuali(const Variables& vars, const Decimal& grade);
+QString club_(const Variables& vars, const Decimal& grade);
+
+// "1er. Quimestre  1er. Parcial" ... ; nullopt outside the table.
+std::optional<QString> termCaption(int tr, int parcial);
+
+}  // namespace talvero
