@@ -1,0 +1,27 @@
+#pragma once
+// Grade rules of the partial grade sheets, on the current record of a work area.
+
+#include "data/Variables.h"
+#include "data/WorkAreas.h"
+
+namespace talvero {
+
+// Field names of term T, partial P: nota{T}{P}{k} (k 1..6), nota{T}{P}, d{T}{P}1/2, disc{T}{P}, f{T}{P}in/ju.
+QString gradeField(int term, int partial, int k);
+QString partialField(int term, int partial);
+QString componentField(int term, int partial, int which);  // which 1 or 2
+QString letterField(int term, int partial);
+
+// Recomputes the partial grade of the current record; with the cap, the six grade
+// fields above `puntos` become 0 first. Reads it_n3 and puntos from `vars`.
+void calc_parcial(const Variables& vars, WorkArea& area, int term, int partial, bool withCap);
+// From the first record to the end, calc_parcial without the cap; leaves the area at its end.
+void recalcAll(const Variables& vars, WorkArea& area, int term, int partial);
+// Component check of the component left (1 or 2), then the letter from both components.
+void calc_comportamiento(WorkArea& area, int term, int partial, int componentLeft);
+// Typed-letter check of disc{T}{P}.
+void checkTypedLetter(WorkArea& area, int term, int partial);
+// A valid letter: blank or "A".."E" (after upper-casing).
+bool isValidLetter(const QString& s);
+
+}  // namespace talvero
