@@ -3,6 +3,7 @@
 #include "grading/PartialSheet.h"
 #include "platform/Session.h"
 #include "shell/ClassOpeningRules.h"
+#include "shell/ClassOpeningRun.h"
 #include "shell/SlotDetails.h"
 
 #include <optional>
@@ -13,8 +14,6 @@ namespace {
 
 const QString kMissingTable = QStringLiteral("No existe este paralelo\rAcudir a Secretaría\resta mal cargada su memoria");
 const QString kEmptyTable = QStringLiteral("Nomina en blanco mal cargado el paralelo");
-
-enum class Button { Notas, Promedio };
 
 // tr or parcial of the current assignment; 0 when it is not a whole number.
 int assignmentNumber(const WorkArea& area, const QString& field)
@@ -61,26 +60,9 @@ void stopAtArea1(Session& session, const QString& text)
     session.areas().select(1);
 }
 
-void dispatchNotas(Session& session, int tr, int parcial, QWidget* parent)
-{
-    if (tr < 1 || tr > 2)
-        return;
-    if (parcial >= 1 && parcial <= 3)
-        runPartialSheet(session, tr, parcial, parent);
-    // parcial 4: the term exam sheets nota_e1 / nota_e2 run here once they are built.
-}
-
-void dispatchPromedio(Session&, int tr, int parcial, QWidget*)
-{
-    if (tr < 1 || tr > 2 || parcial < 1 || parcial > 4)
-        return;
-    // parcial 1-3: the direct-average forms nota{tr}{parcial}p; parcial 4: the term exam
-    // sheets. They run here once they are built.
-}
-
 // Steps shared by both buttons. Returns false when the opening stopped (its message shown,
 // area 1 selected).
-bool openClass(Session& session, Button button, QWidget* parent)
+bool openClass(Session& session, ClassButton button, const ClassFormRunner& runner)
 {
     Variables& vars = session.vars();
     WorkAreas& areas = session.areas();
@@ -102,7 +84,7 @@ bool openClass(Session& session, Button button, QWidget* parent)
         return false;
     }
 
-    if (button == Button::Notas) {
+    if (button == ClassButton::Notas) {
         const QString detailsName = filtro + QStringLiteral(".mem");
         vars.set(QStringLiteral("filtro1"), Value::text(detailsName));
         opening.holdSlotDetails();
@@ -126,7 +108,7 @@ bool openClass(Session& session, Button button, QWidget* parent)
     }
 
     const QStringList missing =
-        missingFields(table, requiredClassFields(button == Button::Notas, tr, parcial,
+        missingFields(table, requiredClassFields(button == ClassButton::Notas, tr, parcial,
                                                  !vars.isEmpty(QStringLiteral("it_n3"))));
     if (!missing.isEmpty()) {
         areas.close(2);
@@ -135,7 +117,7 @@ bool openClass(Session& session, Button button, QWidget* parent)
         return false;
     }
 
-    if (button == Button::Notas) {
+    if (button == ClassButton::Notas) {
         const std::vector<NewNumericField> added = missingReinforcementFields(table);
         if (!added.empty() && !table.addNumericFields(added, &error)) {
             areas.close(2);
@@ -156,32 +138,51 @@ bool openClass(Session& session, Button button, QWidget* parent)
 
     areas.select(2);
     classArea.setRelation(QStringLiteral("cod_ext"), 3);
-    if (button == Button::Notas) {
+    if (button == ClassButton::Notas)
         classArea.goTop();
-        dispatchNotas(session, tr, parcial, parent);
-    } else {
-        dispatchPromedio(session, tr, parcial, parent);
-    }
+    if (const ClassForm form = classFormFor(button, tr, parcial); form != ClassForm::None)
+        runner(session, form, tr, parcial);
     return true;
 }
 
 }  // namespace
 
-void ingresoNotas(Session& session, QWidget* parent)
+ClassForm classFormFor(ClassButton button, int tr, int parcial)
 {
-    if (openClass(session, Button::Notas, parent)) {
-        session.areas().close(2);
-        session.areas().close(3);
-        session.areas().select(1);
-    }
+    if (tr < 1 || tr > 2 || parcial < 1 || parcial > 4)
+        return ClassForm::None;
+    if (parcial == 4)
+        return ClassForm::ExamSheet;
+    return button == ClassButton::Notas ? ClassForm::PartialSheet : ClassForm::DirectAverage;
 }
 
-void ingresoPromedio(Session& session, QWidget* parent)
+void runClassOpening(Session& session, ClassButton button, const ClassFormRunner& runner)
 {
-    // The class grade table and the section list stay open for what follows; the forms
-    // select area 1 when they close, and so does the button when none runs.
-    if (openClass(session, Button::Promedio, parent))
-        session.areas().select(1);
+    const bool opened = openClass(session, button, runner);
+    WorkAreas& areas = session.areas();
+    if (opened && button == ClassButton::Notas) {
+        areas.close(2);
+        areas.close(3);
+    }
+    // "Ingreso Promedio" leaves both areas open; its forms select area 1 when they close,
+    // and so does the button when none runs.
+    areas.select(1);
+}
+
+void ingresoNotas(Session& session, QWidget* parent)
+{
+    runClassOpening(session, ClassButton::Notas, [parent](Session& s, ClassForm form, int tr, int parcial) {
+        if (form == ClassForm::PartialSheet)
+            runPartialSheet(s, tr, parcial, parent);
+        // ClassForm::ExamSheet: the term exam sheets nota_e1 / nota_e2 run here once built.
+    });
+}
+
+void ingresoPromedio(Session& session, QWidget*)
+{
+    runClassOpening(session, ClassButton::Promedio, [](Session&, ClassForm, int, int) {
+        // ClassForm::DirectAverage (nota11p .. nota23p) and ClassForm::ExamSheet run here once built.
+    });
 }
 
 }  // namespace talvero
