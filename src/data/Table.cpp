@@ -455,7 +455,7 @@ bool Table::addNumericFields(const std::vector<NewNumericField>& add, QString* e
     auto appendNew = [&]() {
         for (const NewNumericField& nf : add) {
             char desc[32] = {};
-            const QByteArray name = nf.name.toLatin1();
+            const QByteArray name = nf.name.toUpper().toLatin1();  // as the platform stores names
             std::memcpy(desc, name.constData(), size_t(name.size()));
             desc[11] = 'N';
             desc[16] = char(nf.length);
