@@ -56,7 +56,7 @@ def write(out, spec):
 
 
 def plain(v):
-    if isinstance(v, (decimal.Decimal, float)):
+    if isinstance(v, (decimal.Decimal, float, int)) and not isinstance(v, bool):
         return str(v)
     if isinstance(v, (datetime.date, datetime.datetime)):
         return v.isoformat()
