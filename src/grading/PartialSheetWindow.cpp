@@ -195,6 +195,8 @@ QPushButton* PartialSheetWindow::addButton(QWidget* box, const QString& caption,
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::StrongFocus);
     decorateButton(b, m_session.folder(), picture, pointer);
+    // Connected first, so it runs before the button's own action.
+    connect(b, &QPushButton::clicked, this, [this, b] { takeFocus(b); });
     box->layout()->addWidget(b);
     m_buttons.push_back(b);
     return b;
