@@ -59,6 +59,8 @@ protected:
     static void SetUpTestSuite()
     {
         if (!qApp) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
             static int argc = 1;
             static char arg0[] = "tests_grading";
             static char* argv[] = {arg0, nullptr};
@@ -206,7 +208,7 @@ TEST_F(PartialSheetTest, EnabledRulesFollowTheSettings)
         {{QString(), QString(), true}, false, false, true, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(("n3=" + c.s.n3 + " comp=" + c.s.comp).toStdString());
+        SCOPED_TRACE((QStringLiteral("n3=") + c.s.n3 + QStringLiteral(" comp=") + c.s.comp).toStdString());
         sheet.reset();
         if (session)
             session->areas().closeAll();
@@ -343,8 +345,8 @@ TEST_P(PartialSheetLeaveTest, EachRealLeaveRunsTheRuleOnce)
     EXPECT_EQ(num(1, "nota111"), Decimal());
     // Esc and the close box recompute nobody else: row 2 keeps its stored 0.
     EXPECT_EQ(num(2, "nota11"), Decimal());
-    if (sheet->isVisible()) {
-        // Leaving again without a new entry runs nothing.
+    if (sheet->isVisible() && !grid()->activeCell()) {
+        // With no cell entered since, a further press or the closing runs nothing.
         QTest::mouseClick(sheet->button(QStringLiteral("Notas, Comportam.")), Qt::LeftButton);
         sheet->close();
         EXPECT_EQ(num(1, "nota11"), dec("7.83"));

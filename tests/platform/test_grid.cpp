@@ -90,6 +90,8 @@ protected:
     static void SetUpTestSuite()
     {
         if (!qApp) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
             static int argc = 1;
             static char arg0[] = "tests_platform";
             static char* argv[] = {arg0, nullptr};
