@@ -22,21 +22,11 @@ QString normalised(QString path)
     return path;
 }
 
-QString trimBlanks(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
-
 QStringList listEntries(const QString& list)
 {
     QStringList out;
     for (const QString& part : list.split(QLatin1Char('|'))) {
-        const QString e = normalised(trimBlanks(part));
+        const QString e = normalised(ZipBackend::trimBlanks(part));
         if (!e.isEmpty())
             out << e;
     }
@@ -82,7 +72,7 @@ class Packer {
 public:
     explicit Packer(const PackJob& job) : m_job(job)
     {
-        m_archiveAbs = QFileInfo(normalised(trimBlanks(job.archiveName))).absoluteFilePath();
+        m_archiveAbs = QFileInfo(normalised(ZipBackend::trimBlanks(job.archiveName))).absoluteFilePath();
         for (const QString& e : listEntries(job.exclude))
             m_excludes << e;
     }
@@ -277,6 +267,16 @@ bool isLinkEntry(zip_t* za, zip_uint64_t i)
 
 }  // namespace
 
+QString ZipBackend::trimBlanks(const QString& s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b) == QLatin1Char(' '))
+        ++b;
+    while (e > b && s.at(e - 1) == QLatin1Char(' '))
+        --e;
+    return s.mid(b, e - b);
+}
+
 bool ZipBackend::available() const
 {
     return true;
@@ -293,7 +293,7 @@ bool ZipBackend::matches(const QString& pattern, const QString& name)
 
 int ZipBackend::pack(const PackJob& job)
 {
-    const QString archive = normalised(trimBlanks(job.archiveName));
+    const QString archive = normalised(ZipBackend::trimBlanks(job.archiveName));
     if (archive.isEmpty())
         return 0;
     Packer packer(job);
@@ -365,7 +365,7 @@ int ZipBackend::pack(const PackJob& job)
 
 int ZipBackend::unpack(const UnpackJob& job)
 {
-    const QString archive = normalised(trimBlanks(job.archiveName));
+    const QString archive = normalised(ZipBackend::trimBlanks(job.archiveName));
     int err = 0;
     zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
     if (!za)

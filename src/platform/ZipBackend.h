@@ -55,6 +55,9 @@ public:
     static ZipBackend& current();
     static void setCurrent(ZipBackend* backend);
 
+    // The text without leading and trailing blanks (spaces only), as names and list entries are taken.
+    static QString trimBlanks(const QString& s);
+
     // Wildcard match ("*", "?") without regard to case; "*.*" also matches names without a dot.
     static bool matches(const QString& pattern, const QString& name);
 };

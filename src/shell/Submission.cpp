@@ -41,16 +41,6 @@ Term termOf(const Decimal& tr, const Decimal& parcial)
     return {};  // outside the table: no tag and no text
 }
 
-QString trimBlanks(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
-
 // The teacher's name up to its first blank; empty when it begins with one.
 QString firstWord(const QString& name)
 {
@@ -90,15 +80,15 @@ Names makeNames(Session& s, const QString& teacherAddress, bool withMail)
     const QString nomPro = a ? a->text(QStringLiteral("nom_pro")) : QString();
     const QString codPro = a ? a->text(QStringLiteral("cod_pro")) : QString();
     n.term = a ? termOf(a->number(QStringLiteral("tr")), a->number(QStringLiteral("parcial"))) : Term{};
-    const QString name = plainName(n.term.tag + firstWord(nomPro) + QLatin1Char('-') + trimBlanks(codPro));
+    const QString name = plainName(n.term.tag + firstWord(nomPro) + QLatin1Char('-') + ZipBackend::trimBlanks(codPro));
     n.subfolder = n.folderPath + name;
     n.archive = n.subfolder + QStringLiteral(".zip");
     if (!withMail)
         return n;
     const Variables& v = s.vars();
     n.when = QDateTime::currentDateTime();
-    n.subject = trimBlanks(v.text(QStringLiteral("it_seccion"))) + QLatin1Char('-') + n.term.tag
-        + QLatin1Char(' ') + trimBlanks(nomPro);
+    n.subject = ZipBackend::trimBlanks(v.text(QStringLiteral("it_seccion"))) + QLatin1Char('-') + n.term.tag
+        + QLatin1Char(' ') + ZipBackend::trimBlanks(nomPro);
     const QStringList lines{
         v.text(QStringLiteral("it_nombre")),
         QStringLiteral("Año Lectivo: ") + v.text(QStringLiteral("it_anolec")),
@@ -250,7 +240,7 @@ bool enviarNotasEmail(Session& session, QWidget*)
         }
     }
     v.remove(QStringLiteral("em_pass"));
-    const QString account = trimBlanks(v.text(QStringLiteral("em_mail")));
+    const QString account = ZipBackend::trimBlanks(v.text(QStringLiteral("em_mail")));
     const QString teacherAddress = defined.contains(QStringLiteral("em_prof")) ? v.text(QStringLiteral("em_prof"))
                                                                                : session.settings().productAccount;
     const QString recipient = defined.contains(QStringLiteral("em_secr")) ? v.text(QStringLiteral("em_secr"))
@@ -271,7 +261,7 @@ bool enviarNotasEmail(Session& session, QWidget*)
     m.status(QStringLiteral("Listo creado el archivo : ") + n.archive, kStatusMs);
 
     MailRequest req;
-    req.server = trimBlanks(v.text(QStringLiteral("em_smtp")));
+    req.server = ZipBackend::trimBlanks(v.text(QStringLiteral("em_smtp")));
     req.port = mailPortText(v.get(QStringLiteral("em_pto")));
     req.user = account;
     req.password = password;

@@ -10,16 +10,6 @@ namespace talvero {
 
 namespace {
 
-QString trimBlanks(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
-
 int switchValue(int v)
 {
     return v > 1 ? 1 : v;
@@ -64,7 +54,7 @@ UnpackJob zip::unpackJob() const
     j.restoreStructure = RestaurarEstructura;
     j.freshen = Freshen;
     j.archiveName = ArchivoZip;
-    const QString dest = trimBlanks(DirectorioDestino);
+    const QString dest = ZipBackend::trimBlanks(DirectorioDestino);
     j.destination = dest.isEmpty() ? currentFolder()
                                    : QDir::cleanPath(QDir::current().absoluteFilePath(
                                          QString(dest).replace(QLatin1Char('\\'), QLatin1Char('/'))));
@@ -80,12 +70,12 @@ UnpackJob zip::unpackJob() const
 
 int zip::comprimir()
 {
-    if (trimBlanks(ArchivoZip).isEmpty()) {
+    if (ZipBackend::trimBlanks(ArchivoZip).isEmpty()) {
         warn(*m_messages, QStringLiteral("No ha definido el archivo zip de destino"),
              QStringLiteral("Zip destino"), MsgIcon::Exclamation);
         return 0;
     }
-    if (trimBlanks(ArchivosIncluir).isEmpty()) {
+    if (ZipBackend::trimBlanks(ArchivosIncluir).isEmpty()) {
         warn(*m_messages, QStringLiteral("No ha incluido archivos para comprimir"),
              QStringLiteral("Archivos a incluir"), MsgIcon::Exclamation);
         return 0;
@@ -101,8 +91,8 @@ int zip::comprimir()
 
 void zip::agregar(const QVariant& tcArchivo, const QVariant& tcOpcion)
 {
-    const QString name = trimBlanks(tcArchivo.toString().toUpper());
-    const QString option = trimBlanks(tcOpcion.toString().toUpper());
+    const QString name = ZipBackend::trimBlanks(tcArchivo.toString().toUpper());
+    const QString option = ZipBackend::trimBlanks(tcOpcion.toString().toUpper());
     if (!name.isEmpty() && ArchivosIncluir.contains(name)) {
         warn(*m_messages, QStringLiteral("El archivo ") + name + QStringLiteral(" Ya se ha agregado con anterioridad"),
              QStringLiteral("Archivo"), MsgIcon::Exclamation, 3200);
@@ -123,7 +113,7 @@ void zip::agregar(const QVariant& tcArchivo, const QVariant& tcOpcion)
 
 int zip::descomprimir()
 {
-    const QString archive = trimBlanks(ArchivoZip);
+    const QString archive = ZipBackend::trimBlanks(ArchivoZip);
     if (archive.isEmpty()
         || !QFileInfo(QString(archive).replace(QLatin1Char('\\'), QLatin1Char('/'))).isFile()) {
         warn(*m_messages, QStringLiteral("No ha definido el archivo zip de origen o no exite"),
