@@ -1,9 +1,188 @@
 #include "shell/ClassOpening.h"
 
+#include "grading/PartialSheet.h"
+#include "platform/Session.h"
+#include "shell/ClassOpeningRules.h"
+#include "shell/ClassOpeningRun.h"
+#include "shell/SlotDetails.h"
+
+#include <optional>
+
 namespace talvero {
 
-// Placeholders until the class opening is built.
-void ingresoNotas(Session&, QWidget*) {}
-void ingresoPromedio(Session&, QWidget*) {}
+namespace {
+
+const QString kMissingTable = QStringLiteral("No existe este paralelo\rAcudir a Secretaría\resta mal cargada su memoria");
+const QString kEmptyTable = QStringLiteral("Nomina en blanco mal cargado el paralelo");
+
+// tr or parcial of the current assignment; 0 when it is not a whole number.
+int assignmentNumber(const WorkArea& area, const QString& field)
+{
+    const Value v = area.get(field);
+    const QString text = v.kind() == ValueKind::Number ? v.asNumber().toString() : v.asText().trimmed();
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    return ok ? n : 0;
+}
+
+// The variables of one class opening, released on every way out of it.
+class OpeningVariables {
+public:
+    explicit OpeningVariables(Variables& vars) : m_vars(vars) {}
+    ~OpeningVariables()
+    {
+        m_vars.remove(QStringLiteral("filtro"));
+        m_vars.remove(QStringLiteral("filtro1"));
+        if (m_slotDetails)
+            SlotDetails::release(m_vars);
+    }
+    OpeningVariables(const OpeningVariables&) = delete;
+    OpeningVariables& operator=(const OpeningVariables&) = delete;
+    void holdSlotDetails() { m_slotDetails = true; }
+
+private:
+    Variables& m_vars;
+    bool m_slotDetails = false;
+};
+
+// The teacher-folder path of a file named from table data; none when the name is not one
+// plain file name or no such file exists.
+std::optional<QString> existingFile(Session& session, const QString& name)
+{
+    if (!TeacherFolder::safeName(name))
+        return std::nullopt;
+    return session.folder().find(name);
+}
+
+void stopAtArea1(Session& session, const QString& text)
+{
+    session.messages().stop(text);
+    session.areas().select(1);
+}
+
+// Steps shared by both buttons. Returns false when the opening stopped (its message shown,
+// area 1 selected).
+bool openClass(Session& session, ClassButton button, const ClassFormRunner& runner)
+{
+    Variables& vars = session.vars();
+    WorkAreas& areas = session.areas();
+    OpeningVariables opening(vars);
+
+    vars.set(QStringLiteral("puntos"), vars.get(QStringLiteral("it_pt")));
+
+    WorkArea& assignment = *areas.area(1);
+    const int tr = assignmentNumber(assignment, QStringLiteral("tr"));
+    const int parcial = assignmentNumber(assignment, QStringLiteral("parcial"));
+    const QString filtro = classTableName(assignment.text(QStringLiteral("cod_ext")),
+                                          assignment.text(QStringLiteral("cod_mat")),
+                                          assignment.text(QStringLiteral("paral")));
+    vars.set(QStringLiteral("filtro"), Value::text(filtro));
+
+    const std::optional<QString> tablePath = existingFile(session, filtro + QStringLiteral(".dbf"));
+    if (!tablePath) {
+        stopAtArea1(session, kMissingTable);
+        return false;
+    }
+
+    if (button == ClassButton::Notas) {
+        const QString detailsName = filtro + QStringLiteral(".mem");
+        vars.set(QStringLiteral("filtro1"), Value::text(detailsName));
+        opening.holdSlotDetails();
+        QString error;
+        if (const auto detailsPath = session.folder().pathFor(detailsName);
+            !detailsPath || !SlotDetails::prepare(vars, *detailsPath, &error))
+            session.messages().stop(error.isEmpty() ? QStringLiteral("Detalles de casillas no disponibles") : error);
+    }
+
+    areas.select(2);
+    QString error;
+    if (!areas.open(2, *tablePath, OpenMode::Exclusive, &error)) {
+        stopAtArea1(session, error);
+        return false;
+    }
+    WorkArea& classArea = *areas.area(2);
+    Table& table = *classArea.table();
+    if (table.recordCount() == 0) {
+        stopAtArea1(session, kEmptyTable);
+        return false;
+    }
+
+    const QStringList missing =
+        missingFields(table, requiredClassFields(button == ClassButton::Notas, tr, parcial,
+                                                 !vars.isEmpty(QStringLiteral("it_n3"))));
+    if (!missing.isEmpty()) {
+        areas.close(2);
+        stopAtArea1(session, QStringLiteral("La tabla %1 no tiene los campos:\r%2\rAcudir a Secretaría")
+                                 .arg(table.name(), missing.join(QStringLiteral(", "))));
+        return false;
+    }
+
+    if (button == ClassButton::Notas) {
+        const std::vector<NewNumericField> added = missingReinforcementFields(table);
+        if (!added.empty() && !table.addNumericFields(added, &error)) {
+            areas.close(2);
+            stopAtArea1(session, error);
+            return false;
+        }
+    }
+
+    areas.select(3);
+    const std::optional<QString> sectionsPath = session.folder().find(QStringLiteral("g_exten.dbf"));
+    if (!sectionsPath || !areas.open(3, *sectionsPath, OpenMode::Exclusive, &error)) {
+        areas.close(2);
+        areas.close(3);
+        stopAtArea1(session, sectionsPath ? error : QStringLiteral("No existe el archivo g_exten.dbf"));
+        return false;
+    }
+    areas.area(3)->setOrder(QStringLiteral("cod_ext"));
+
+    areas.select(2);
+    classArea.setRelation(QStringLiteral("cod_ext"), 3);
+    if (button == ClassButton::Notas)
+        classArea.goTop();
+    if (const ClassForm form = classFormFor(button, tr, parcial); form != ClassForm::None)
+        runner(session, form, tr, parcial);
+    return true;
+}
+
+}  // namespace
+
+ClassForm classFormFor(ClassButton button, int tr, int parcial)
+{
+    if (tr < 1 || tr > 2 || parcial < 1 || parcial > 4)
+        return ClassForm::None;
+    if (parcial == 4)
+        return ClassForm::ExamSheet;
+    return button == ClassButton::Notas ? ClassForm::PartialSheet : ClassForm::DirectAverage;
+}
+
+void runClassOpening(Session& session, ClassButton button, const ClassFormRunner& runner)
+{
+    const bool opened = openClass(session, button, runner);
+    WorkAreas& areas = session.areas();
+    if (opened && button == ClassButton::Notas) {
+        areas.close(2);
+        areas.close(3);
+    }
+    // "Ingreso Promedio" leaves both areas open; its forms select area 1 when they close,
+    // and so does the button when none runs.
+    areas.select(1);
+}
+
+void ingresoNotas(Session& session, QWidget* parent)
+{
+    runClassOpening(session, ClassButton::Notas, [parent](Session& s, ClassForm form, int tr, int parcial) {
+        if (form == ClassForm::PartialSheet)
+            runPartialSheet(s, tr, parcial, parent);
+        // ClassForm::ExamSheet: the term exam sheets nota_e1 / nota_e2 run here once built.
+    });
+}
+
+void ingresoPromedio(Session& session, QWidget*)
+{
+    runClassOpening(session, ClassButton::Promedio, [](Session&, ClassForm, int, int) {
+        // ClassForm::DirectAverage (nota11p .. nota23p) and ClassForm::ExamSheet run here once built.
+    });
+}
 
 }  // namespace talvero

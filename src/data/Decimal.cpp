@@ -1,0 +1,291 @@
+#include "data/Decimal.h"
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <string>
+
+namespace talvero {
+
+namespace {
+
+using u64 = std::uint64_t;
+__extension__ using u128 = unsigned __int128;
+__extension__ using i128 = __int128;
+
+constexpr u64 kOne = 1'000'000'000'000'000'000ULL;  // 10^18
+
+constexpr i128 pow10(int n)
+{
+    i128 p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
+
+u128 magnitude(i128 v)
+{
+    return v < 0 ? u128(0) - u128(v) : u128(v);
+}
+
+i128 withSign(u128 m, bool negative)
+{
+    return negative ? -i128(m) : i128(m);
+}
+
+// 256-bit unsigned integer as four 64-bit limbs, least significant first.
+struct U256 {
+    std::array<u64, 4> w{};
+};
+
+U256 mul(u128 a, u128 b)
+{
+    const u64 a0 = u64(a), a1 = u64(a >> 64), b0 = u64(b), b1 = u64(b >> 64);
+    U256 r;
+    const u64 as[2] = {a0, a1};
+    const u64 bs[2] = {b0, b1};
+    for (int i = 0; i < 2; ++i) {
+        u64 carry = 0;
+        for (int j = 0; j < 2; ++j) {
+            const u128 t = u128(as[i]) * bs[j] + r.w[i + j] + carry;
+            r.w[i + j] = u64(t);
+            carry = u64(t >> 64);
+        }
+        r.w[i + 2] = carry;
+    }
+    return r;
+}
+
+// Quotient of n / d cut toward zero (d != 0), as 128 bits; saturates when it does not fit.
+u128 div(const U256& n, u128 d)
+{
+    U256 q;
+    u128 rem = 0;
+    for (int bit = 255; bit >= 0; --bit) {
+        const bool top = (rem >> 127) != 0;
+        rem = (rem << 1) | ((n.w[bit / 64] >> (bit % 64)) & 1U);
+        if (top || rem >= d) {
+            rem -= d;  // wraps correctly when `top` was set
+            q.w[bit / 64] |= u64(1) << (bit % 64);
+        }
+    }
+    if (q.w[2] != 0 || q.w[3] != 0)
+        return ~u128(0) >> 1;
+    return (u128(q.w[1]) << 64) | q.w[0];
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string digits(u128 m)
+{
+    if (m == 0)
+        return "0";
+    std::string s;
+    while (m != 0) {
+        s.insert(s.begin(), char('0' + int(m % 10)));
+        m /= 10;
+    }
+    return s;
+}
+
+}  // namespace
+
+Decimal Decimal::fromInt(long long v)
+{
+    return fromRaw(i128(v) * i128(kOne));
+}
+
+std::optional<Decimal> Decimal::parse(std::string_view text)
+{
+    size_t b = 0, e = text.size();
+    while (b < e && isBlank(text[b]))
+        ++b;
+    while (e > b && isBlank(text[e - 1]))
+        --e;
+    if (b == e)
+        return Decimal();
+
+    bool negative = false;
+    if (text[b] == '-' || text[b] == '+') {
+        negative = text[b] == '-';
+        ++b;
+    }
+    u128 intPart = 0;
+    u128 fracPart = 0;
+    int intDigits = 0, fracDigits = 0;
+    bool point = false;
+    for (size_t i = b; i < e; ++i) {
+        const char c = text[i];
+        if (c == '.') {
+            if (point)
+                return std::nullopt;
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        const int d = c - '0';
+        if (!point) {
+            if (intDigits == 0 && d == 0 && intPart == 0) {
+                ++intDigits;  // leading zeros
+                continue;
+            }
+            intPart = intPart * 10 + u128(d);
+            ++intDigits;
+            if (intPart > u128(pow10(20)))
+                return std::nullopt;
+        } else {
+            if (fracDigits < kScale)
+                fracPart = fracPart * 10 + u128(d);
+            ++fracDigits;
+        }
+    }
+    if (intDigits == 0 && fracDigits == 0)
+        return std::nullopt;
+    for (int i = std::min(fracDigits, int(kScale)); i < kScale; ++i)
+        fracPart *= 10;
+    return fromRaw(withSign(intPart * kOne + fracPart, negative));
+}
+
+std::optional<Decimal> Decimal::parse(const QString& text)
+{
+    for (QChar c : text) {
+        if (c.unicode() > 0x7F)
+            return std::nullopt;
+    }
+    const QByteArray latin = text.toLatin1();
+    return parse(std::string_view(latin.constData(), size_t(latin.size())));
+}
+
+Decimal Decimal::fromDouble(double v, int decimals)
+{
+    if (!(v == v) || v > 1e20 || v < -1e20)
+        return Decimal();
+    // The shortest text that reads back as the same double: the value the writer meant.
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    if (res.ec != std::errc())
+        return Decimal();
+    const std::optional<Decimal> d = parse(std::string_view(buf, size_t(res.ptr - buf)));
+    if (!d)
+        return Decimal();
+    return d->rounded(decimals);
+}
+
+double Decimal::toDouble() const
+{
+    const QByteArray s = toString().toLatin1();
+    double v = 0;
+    std::from_chars(s.constData(), s.constData() + s.size(), v);
+    return v;
+}
+
+QString Decimal::toString() const
+{
+    const u128 m = magnitude(m_v);
+    std::string s = digits(m / kOne);
+    u64 frac = u64(m % kOne);
+    if (frac != 0) {
+        std::string f = digits(frac);
+        f.insert(f.begin(), size_t(kScale) - f.size(), '0');
+        while (!f.empty() && f.back() == '0')
+            f.pop_back();
+        s += '.';
+        s += f;
+    }
+    if (m_v < 0)
+        s.insert(s.begin(), '-');
+    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+
+QString Decimal::toFixed(int decimals) const
+{
+    if (decimals < 0)
+        decimals = 0;
+    if (decimals > kScale)
+        decimals = kScale;
+    const Decimal r = rounded(decimals);
+    const u128 m = magnitude(r.m_v);
+    std::string s = digits(m / kOne);
+    if (decimals > 0) {
+        std::string f = digits(u64(m % kOne));
+        f.insert(f.begin(), size_t(kScale) - f.size(), '0');
+        f.resize(size_t(decimals));
+        s += '.';
+        s += f;
+    }
+    if (r.m_v < 0)
+        s.insert(s.begin(), '-');
+    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+
+Decimal Decimal::truncated(int decimals) const
+{
+    if (decimals >= kScale)
+        return *this;
+    if (decimals < -20)
+        return Decimal();
+    const i128 factor = pow10(kScale - decimals);
+    return fromRaw(m_v - m_v % factor);
+}
+
+Decimal Decimal::rounded(int decimals) const
+{
+    if (decimals >= kScale)
+        return *this;
+    if (decimals < -20)
+        return Decimal();
+    const i128 factor = pow10(kScale - decimals);
+    const i128 rem = m_v % factor;
+    i128 q = m_v - rem;
+    if (magnitude(rem) * 2 >= u128(factor))
+        q += m_v < 0 ? -factor : factor;
+    return fromRaw(q);
+}
+
+int Decimal::integerDigits() const
+{
+    u128 whole = magnitude(m_v) / kOne;
+    int n = 0;
+    while (whole != 0) {
+        ++n;
+        whole /= 10;
+    }
+    return n;
+}
+
+Decimal Decimal::operator+(const Decimal& o) const
+{
+    return fromRaw(m_v + o.m_v);
+}
+
+Decimal Decimal::operator-(const Decimal& o) const
+{
+    return fromRaw(m_v - o.m_v);
+}
+
+Decimal Decimal::operator*(const Decimal& o) const
+{
+    const bool negative = (m_v < 0) != (o.m_v < 0);
+    const u128 q = div(mul(magnitude(m_v), magnitude(o.m_v)), kOne);
+    return fromRaw(withSign(q, negative));
+}
+
+Decimal Decimal::operator/(const Decimal& o) const
+{
+    if (o.m_v == 0)
+        return Decimal();
+    const bool negative = (m_v < 0) != (o.m_v < 0);
+    const u128 q = div(mul(magnitude(m_v), kOne), magnitude(o.m_v));
+    return fromRaw(withSign(q, negative));
+}
+
+Decimal Decimal::operator-() const
+{
+    return fromRaw(-m_v);
+}
+
+}  // namespace talvero

@@ -1,0 +1,101 @@
+#include "shell/SlotDetails.h"
+
+#include "data/TeacherFolder.h"
+#include "data/Variables.h"
+#include "platform/Session.h"
+
+#include <QFileInfo>
+
+namespace talvero {
+
+namespace {
+
+QStringList buildNames()
+{
+    QStringList names;
+    auto addSlots = [&](int count, const QString& suffix) {
+        for (int k = 1; k <= 3; ++k)
+            for (int n = 1; n <= count; ++n)
+                names << QStringLiteral("I%1%2%3").arg(k).arg(n, 2, 10, QLatin1Char('0')).arg(suffix);
+    };
+    addSlots(15, QStringLiteral("D"));
+    addSlots(15, QStringLiteral("F"));
+    addSlots(4, QStringLiteral("DR"));
+    addSlots(4, QStringLiteral("FR"));
+    return names;
+}
+
+}  // namespace
+
+const QStringList& SlotDetails::names()
+{
+    static const QStringList list = buildNames();
+    return list;
+}
+
+bool SlotDetails::isDateName(const QString& name)
+{
+    return name.endsWith(QLatin1Char('F'), Qt::CaseInsensitive) ||
+           name.endsWith(QStringLiteral("FR"), Qt::CaseInsensitive);
+}
+
+void SlotDetails::setBlank(Variables& vars)
+{
+    const Value blankText = Value::text(QString(20, QLatin1Char(' ')));
+    const Value blankDate = Value::date(QDate());
+    for (const QString& name : names())
+        vars.set(name, isDateName(name) ? blankDate : blankText);
+}
+
+void SlotDetails::release(Variables& vars)
+{
+    for (const QString& name : names())
+        vars.remove(name);
+}
+
+bool SlotDetails::load(Variables& vars, const QString& path, QString* error)
+{
+    return vars.loadNarrow(path, names(), error);
+}
+
+bool SlotDetails::save(const Variables& vars, const QString& path, QString* error)
+{
+    return vars.save(path, names(), error);
+}
+
+bool SlotDetails::prepare(Variables& vars, const QString& path, QString* error)
+{
+    setBlank(vars);
+    if (QFileInfo::exists(path))
+        return load(vars, path, error);
+    return save(vars, path, error);
+}
+
+QString SlotDetails::pathOf(Session& session)
+{
+    return session.folder().pathFor(session.vars().text(QStringLiteral("filtro1"))).value_or(QString());
+}
+
+bool SlotDetails::save(Session& session, QString* error)
+{
+    const QString path = pathOf(session);
+    if (path.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Nombre de archivo de detalles no válido");
+        return false;
+    }
+    return save(session.vars(), path, error);
+}
+
+bool SlotDetails::reload(Session& session, QString* error)
+{
+    const QString path = pathOf(session);
+    if (path.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Nombre de archivo de detalles no válido");
+        return false;
+    }
+    return load(session.vars(), path, error);
+}
+
+}  // namespace talvero
