@@ -1,0 +1,89 @@
+#include "data/TeacherFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace talvero;
+
+namespace {
+
+void touch(const QString& path, const QByteArray& content = "x")
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(content);
+}
+
+}  // namespace
+
+TEST(TeacherFolder, FindsFilesWithoutRegardToCase)
+{
+    QTemporaryDir dir;
+    touch(dir.filePath(QStringLiteral("G_INSTIT.MEM")));
+    touch(dir.filePath(QStringLiteral("g_prof_tmp.DBF")));
+    touch(dir.filePath(QStringLiteral("Año 2024.dbf")));
+    const TeacherFolder folder(dir.path());
+
+    EXPECT_EQ(folder.find(QStringLiteral("G_INSTIT.mem")), dir.filePath(QStringLiteral("G_INSTIT.MEM")));
+    EXPECT_EQ(folder.find(QStringLiteral("g_prof_tmp.dbf")), dir.filePath(QStringLiteral("g_prof_tmp.DBF")));
+    EXPECT_EQ(folder.find(QStringLiteral("AÑO 2024.DBF")), dir.filePath(QStringLiteral("Año 2024.dbf")));
+    EXPECT_FALSE(folder.find(QStringLiteral("g_memo.mem")));
+    EXPECT_TRUE(folder.exists(QStringLiteral("g_instit.mem")));
+    EXPECT_FALSE(folder.find(QStringLiteral("../G_INSTIT.MEM")));
+
+    EXPECT_EQ(folder.pathFor(QStringLiteral("g_instit.MEM")), dir.filePath(QStringLiteral("G_INSTIT.MEM")));
+    EXPECT_EQ(folder.pathFor(QStringLiteral("0801A.mem")), dir.filePath(QStringLiteral("0801A.mem")));
+    EXPECT_FALSE(folder.pathFor(QStringLiteral("sub/0801A.mem")));
+}
+
+TEST(TeacherFolder, SafeNamesStayInsideTheFolder)
+{
+    for (const char* good : {"0801MA_01A.dbf", "1Q1P-JUAN-0042", "con blanco .dbf", " a ", "a..b", ".hidden", "x."})
+        EXPECT_EQ(TeacherFolder::safeName(QString::fromLatin1(good)), QString::fromLatin1(good)) << good;
+    EXPECT_EQ(TeacherFolder::safeName(QStringLiteral("Peña.dbf")), QStringLiteral("Peña.dbf"));
+    const QString bad[] = {
+        QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("..."), QStringLiteral(". ."),
+        QStringLiteral(" .. "), QStringLiteral("a/b"), QStringLiteral("../x"), QStringLiteral("/etc/passwd"),
+        QStringLiteral("a\\b"), QStringLiteral("..\\x"), QStringLiteral("C:x.dbf"), QStringLiteral("x\ny"),
+        QStringLiteral("x\ty"), QString(QChar(0)) + QStringLiteral("x"), QStringLiteral("x\u0085"),
+        QStringLiteral("\u007f"),
+    };
+    for (const QString& b : bad)
+        EXPECT_FALSE(TeacherFolder::safeName(b)) << '"' << b.toStdString() << '"';
+}
+
+TEST(TeacherFolder, DeletesOnlyTheFoldersOwnFilesOfTheExtension)
+{
+    QTemporaryDir dir;
+    QTemporaryDir outside;
+    touch(dir.filePath(QStringLiteral("0801A.bak")));
+    touch(dir.filePath(QStringLiteral("0802B.BAK")));
+    touch(dir.filePath(QStringLiteral("0801A.dbf")));
+    touch(dir.filePath(QStringLiteral("notes.bak.txt")));
+    touch(dir.filePath(QStringLiteral("bak")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    touch(dir.filePath(QStringLiteral("sub/inner.bak")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.bak")));
+    const QString target = outside.filePath(QStringLiteral("precious.bak"));
+    touch(target, "keep me");
+    // A link named like a backup: neither its target nor the link itself is removed.
+    ASSERT_TRUE(QFile::link(target, dir.filePath(QStringLiteral("link.bak"))));
+
+    const TeacherFolder folder(dir.path());
+    EXPECT_EQ(folder.deleteByExtension(QStringLiteral("bak")), 2);
+    const QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    EXPECT_EQ(left, (QStringList{QStringLiteral("0801A.dbf"), QStringLiteral("bak"), QStringLiteral("folder.bak"),
+                                 QStringLiteral("link.bak"), QStringLiteral("notes.bak.txt"), QStringLiteral("sub")}));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("sub/inner.bak"))));
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("keep me"));
+
+    touch(dir.filePath(QStringLiteral("g_exten.IDX")));
+    EXPECT_EQ(folder.deleteByExtension(QStringLiteral(".idx")), 1);
+    EXPECT_EQ(folder.deleteByExtension(QString()), 0);
+    EXPECT_EQ(folder.deleteByExtension(QStringLiteral("../bak")), 0);
+    EXPECT_EQ(TeacherFolder(dir.filePath(QStringLiteral("missing"))).deleteByExtension(QStringLiteral("bak")), 0);
+}
