@@ -111,9 +111,10 @@ bool openClass(Session& session, ClassButton button, const ClassFormRunner& runn
         missingFields(table, requiredClassFields(button == ClassButton::Notas, tr, parcial,
                                                  !vars.isEmpty(QStringLiteral("it_n3"))));
     if (!missing.isEmpty()) {
+        const QString text = QStringLiteral("La tabla %1 no tiene los campos:\r%2\rAcudir a Secretaría")
+                                 .arg(table.name(), missing.join(QStringLiteral(", ")));
         areas.close(2);
-        stopAtArea1(session, QStringLiteral("La tabla %1 no tiene los campos:\r%2\rAcudir a Secretaría")
-                                 .arg(table.name(), missing.join(QStringLiteral(", "))));
+        stopAtArea1(session, text);
         return false;
     }
 
