@@ -101,8 +101,10 @@ void BM_OpenClassAddingReinforcement(benchmark::State& state)
         state.ResumeTiming();
         runClassOpening(s.session, ClassButton::Notas, [](Session&, ClassForm, int, int) {});
     }
-    if (!s.messages.boxes.empty())
-        state.SkipWithError(s.messages.boxes.front().text.toStdString().c_str());
+    QString error;
+    const auto table = Table::open(f.table, OpenMode::Shared, &error);
+    if (!s.messages.boxes.empty() || !table || !table->hasField(QStringLiteral("ra34")))
+        state.SkipWithError("the opening did not add the reinforcement fields");
 }
 BENCHMARK(BM_OpenClassAddingReinforcement)->Unit(benchmark::kMillisecond)->Iterations(50);
 

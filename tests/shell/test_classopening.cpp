@@ -366,6 +366,22 @@ TEST_F(ClassOpeningTest, NotasStateWhileTheSheetRunsAndAfter)
     EXPECT_EQ(vars.number(QStringLiteral("puntos")), *Decimal::parse(std::string_view("9.5")));
 }
 
+TEST_F(ClassOpeningTest, SavedSlotDetailsAreLoadedAndNothingElseOfTheFile)
+{
+    ASSERT_TRUE(test::writeClassTable(path(QStringLiteral("01MAT01A.dbf")), students(2)));
+    ASSERT_TRUE(test::writeMem(path(QStringLiteral("01MAT01A.mem")),
+                               {{QStringLiteral("I203D"), QStringLiteral("C"), QStringLiteral("Tarea 3             ")},
+                                {QStringLiteral("IT_PT"), QStringLiteral("N"), QStringLiteral("99")},
+                                {QStringLiteral("FILTRO"), QStringLiteral("C"), QStringLiteral("otro")}}));
+    startUp({assignment(QStringLiteral("01"), QStringLiteral("MAT01  "), QStringLiteral("A"), 1, 1)});
+    run(ClassButton::Notas);
+    ASSERT_EQ(m_form.calls, 1);
+    EXPECT_EQ(m_form.slotDescription, QStringLiteral("Tarea 3             "));
+    EXPECT_EQ(m_form.puntos, QStringLiteral("10"));
+    EXPECT_EQ(m_form.filtro, QStringLiteral("01MAT01A"));
+    EXPECT_EQ(m_session->vars().number(QStringLiteral("it_pt")), Decimal::fromInt(10));
+}
+
 TEST_F(ClassOpeningTest, RelationFollowsTheStudentsSection)
 {
     auto records = students(3);
@@ -496,6 +512,7 @@ TEST_F(ClassOpeningTest, TableLackingSheetFieldsIsRefusedBeforeAnythingIsWritten
     EXPECT_TRUE(m_messages.boxes[0].text.contains(QStringLiteral("nota115")));
     EXPECT_TRUE(m_messages.boxes[0].text.contains(QStringLiteral("disc11")));
     EXPECT_EQ(fileBytes(table), bytes);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("01MAT01A.mem"))));
     EXPECT_EQ(m_session->areas().selected(), 1);
     EXPECT_FALSE(m_session->areas().area(2)->isOpen());
     EXPECT_FALSE(m_session->areas().area(3)->isOpen());
