@@ -87,6 +87,19 @@ struct OpenSession {
     }
 };
 
+// The pristine class table open in area 2 of a fresh session, as a sheet finds it.
+struct OpenClass {
+    Folder& f = folder();
+    OpenSession s{(f.restore(), f)};
+    WorkArea* area = nullptr;
+    OpenClass()
+    {
+        QString error;
+        if (f.ok && s.session.areas().open(2, f.table, OpenMode::Exclusive, &error))
+            area = s.session.areas().area(2);
+    }
+};
+
 void BM_OpenClassAddingReinforcement(benchmark::State& state)
 {
     Folder& f = folder();
@@ -110,41 +123,33 @@ BENCHMARK(BM_OpenClassAddingReinforcement)->Unit(benchmark::kMillisecond)->Itera
 
 void BM_LeaveGradeCell(benchmark::State& state)
 {
-    Folder& f = folder();
-    if (!f.ok) {
+    OpenClass c;
+    if (!c.area) {
         state.SkipWithError("no fixture folder");
         return;
     }
-    f.restore();
-    OpenSession s(f);
-    QString error;
-    s.session.areas().open(2, f.table, OpenMode::Exclusive, &error);
-    WorkArea& area = *s.session.areas().area(2);
+    WorkArea& area = *c.area;
     const Value typed = Value::number(*Decimal::parse(std::string_view("8.35")));
     int row = 0;
     for (auto _ : state) {
         area.goTo(row % kStudents + 1);
         ++row;
         area.set(QStringLiteral("nota112"), typed);  // the value the grid stores
-        calc_parcial(s.session.vars(), area, 1, 1, true);
+        calc_parcial(c.s.session.vars(), area, 1, 1, true);
     }
 }
 BENCHMARK(BM_LeaveGradeCell)->Unit(benchmark::kMicrosecond);
 
 void BM_RecalcAllStudents(benchmark::State& state)
 {
-    Folder& f = folder();
-    if (!f.ok) {
+    OpenClass c;
+    if (!c.area) {
         state.SkipWithError("no fixture folder");
         return;
     }
-    f.restore();
-    OpenSession s(f);
-    QString error;
-    s.session.areas().open(2, f.table, OpenMode::Exclusive, &error);
-    WorkArea& area = *s.session.areas().area(2);
+    WorkArea& area = *c.area;
     for (auto _ : state)
-        recalcAll(s.session.vars(), area, 1, 1);
+        recalcAll(c.s.session.vars(), area, 1, 1);
 }
 BENCHMARK(BM_RecalcAllStudents)->Unit(benchmark::kMillisecond);
 

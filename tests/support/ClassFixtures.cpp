@@ -1,9 +1,10 @@
 #include "support/ClassFixtures.h"
 
+#include "support/PythonRun.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <cstdio>
 
@@ -53,18 +54,12 @@ elif kind == 'mem':
 
 bool runWriter(const QJsonObject& spec)
 {
-    QProcess p;
-    p.start(QStringLiteral(TALVERO_PYTHON), {QStringLiteral("-c"), QString::fromUtf8(kScript),
-                                             QStringLiteral(TALVERO_SOURCE_DIR)});
-    if (!p.waitForStarted())
-        return false;
-    p.write(QJsonDocument(spec).toJson(QJsonDocument::Compact));
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "fixture writer failed: %s\n", p.readAllStandardError().constData());
-        return false;
-    }
-    return true;
+    QString error;
+    if (runPython(kScript, {QStringLiteral(TALVERO_SOURCE_DIR)}, QJsonDocument(spec).toJson(QJsonDocument::Compact),
+                  nullptr, &error))
+        return true;
+    std::fprintf(stderr, "fixture writer failed: %s\n", qPrintable(error));
+    return false;
 }
 
 QJsonArray strings(const QStringList& list)

@@ -1,9 +1,10 @@
 #include "support/DbfReadDump.h"
 
+#include "support/PythonRun.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 namespace talvero::test {
 
@@ -49,13 +50,10 @@ const DbfField* DbfDump::field(const QString& name) const
 DbfDump dbfreadDump(const QString& path)
 {
     DbfDump dump;
-    QProcess p;
-    p.start(QStringLiteral(TALVERO_PYTHON), {QStringLiteral("-c"), QString::fromUtf8(kScript), path});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        dump.error = QString::fromUtf8(p.readAllStandardError());
+    QByteArray out;
+    if (!runPython(kScript, {path}, {}, &out, &dump.error))
         return dump;
-    }
-    const QJsonObject o = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    const QJsonObject o = QJsonDocument::fromJson(out).object();
     for (const QJsonValue& f : o.value(QStringLiteral("fields")).toArray()) {
         const QJsonObject fo = f.toObject();
         dump.fields.push_back(DbfField{fo.value(QStringLiteral("name")).toString(),

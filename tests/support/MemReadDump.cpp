@@ -1,8 +1,9 @@
 #include "support/MemReadDump.h"
 
+#include "support/PythonRun.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 
 namespace talvero::test {
 
@@ -48,13 +49,10 @@ const MemEntry* MemDump::find(const QString& name) const
 MemDump memReadDump(const QString& path)
 {
     MemDump dump;
-    QProcess p;
-    p.start(QStringLiteral(TALVERO_PYTHON), {QStringLiteral("-c"), QString::fromUtf8(kScript), path});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        dump.error = QString::fromUtf8(p.readAllStandardError());
+    QByteArray out;
+    if (!runPython(kScript, {path}, {}, &out, &dump.error))
         return dump;
-    }
-    for (const QJsonValue& v : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
+    for (const QJsonValue& v : QJsonDocument::fromJson(out).array()) {
         const QJsonArray a = v.toArray();
         dump.entries.push_back(MemEntry{a[0].toString(), a[1].toString(), a[2].toString()});
     }
