@@ -140,6 +140,7 @@ TEST_F(GradeRulesTable, PartialGradeCases)
         for (int i = 0; i < 6; ++i)
             r[QString::fromLatin1(kGradeFields[i])] = QString::fromLatin1(c.grades[i]);
         r[QStringLiteral("nota11")] = QStringLiteral("3.33");  // overwritten on every run
+        r[QStringLiteral("f11in")] = QStringLiteral("999");    // absences: never touched
         records.push_back(r);
     }
     ASSERT_TRUE(test::writeClassTable(m_path, records));
@@ -163,6 +164,7 @@ TEST_F(GradeRulesTable, PartialGradeCases)
         const auto& rec = dump.records[i];
         SCOPED_TRACE(c.name);
         EXPECT_EQ(rec.at(QStringLiteral("nota11")).trimmed().toStdString(), c.partial);
+        EXPECT_EQ(rec.at(QStringLiteral("f11in")), QStringLiteral("999"));
         for (int k = 0; k < 6; ++k) {
             const char* want = c.after[k] ? c.after[k] : c.grades[k];
             EXPECT_EQ(rec.at(QString::fromLatin1(kGradeFields[k])).trimmed().toStdString(), want) << kGradeFields[k];
