@@ -47,6 +47,20 @@ QString runFixtures(const QString& folder, const QString& code)
     return {};
 }
 
+// The stored text of a field in every record, as python3-dbfread reads the file.
+QStringList dbfreadColumn(const QString& path, const QString& field)
+{
+    const QString script = QStringLiteral(
+                               "import sys, dbfread\n"
+                               "t = dbfread.DBF(sys.argv[1], raw=True, ignore_missing_memofile=True)\n"
+                               "print('|'.join(r[sys.argv[2].upper()].decode('latin-1').strip() for r in t))\n");
+    QProcess p;
+    p.start(QStringLiteral(TALVERO_PYTHON), {QStringLiteral("-c"), script, path, field});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {QStringLiteral("dbfread failed: ") + QString::fromUtf8(p.readAllStandardError())};
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char('|'));
+}
+
 struct Settings {
     QString n3;          // it_n3
     QString comp = QStringLiteral("SI");
@@ -369,6 +383,9 @@ TEST_F(PartialSheetTest, SalirRecomputesEveryStudentWithoutTheCapAndCloses)
     EXPECT_EQ(num(2, "nota11"), dec("9.75"));
     EXPECT_EQ(num(3, "nota11"), Decimal());      // below 7 without reinforcement
     EXPECT_TRUE(area().eof());
+    session->areas().close(2);
+    EXPECT_EQ(dbfreadColumn(dir.filePath(QStringLiteral("01MAT01A.dbf")), QStringLiteral("nota11")),
+              (QStringList{QStringLiteral("8.50"), QStringLiteral("9.75"), QStringLiteral("0.00")}));
 }
 
 TEST_F(PartialSheetTest, CalcularPromedioRecomputesAndReturnsToTheFirstStudent)
