@@ -1,0 +1,29 @@
+#pragma once
+// The start and the end of every spreadsheet export.
+
+#include "platform/Workbook.h"
+
+#include <QStringList>
+#include <optional>
+
+namespace talvero {
+
+class Session;
+
+struct SpreadsheetExport {
+    QStringList opener;  // the spreadsheet opener found by abrir_excel
+    Workbook workbook;
+    WorkbookSheet& sheet() { return workbook.sheet(); }
+};
+
+// The start: without a spreadsheet opener, the "Falta de Software" box and nullopt, the
+// record pointer untouched. Otherwise the selected table goes to its first record and a
+// new, empty workbook is returned.
+std::optional<SpreadsheetExport> abrir_excel(Session& session);
+
+// The end: writes the workbook to a new private file and opens it in the spreadsheet
+// application; then "Listo" in the status window when `listo` is set. A failed write or
+// launch is shown in a stop box and "Listo" is not shown. True when handed over.
+bool entregar_excel(Session& session, SpreadsheetExport& out, bool listo);
+
+}  // namespace talvero

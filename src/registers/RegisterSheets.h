@@ -1,0 +1,18 @@
+#pragma once
+// The contents of the exports' worksheets, built from the open class of the session.
+
+namespace talvero {
+
+class Session;
+class WorkbookSheet;
+
+// The evaluation register of term T, partial P with N = 6, 15 or 10 slots per insumo, from
+// the class grade table in work area 2 (read from its first record to its end, then left
+// at its first record), the section in area 3, the school settings, `tri` and the slot
+// details in memory. Shows "Procesando: " and each surname in the status window.
+void fillRegister(Session& session, WorkbookSheet& sheet, int term, int partial, int slotCount);
+
+// The partial summary of term T, partial P; leaves the class grade table at its end.
+void fillSummary(Session& session, WorkbookSheet& sheet, int term, int partial);
+
+}  // namespace talvero
