@@ -201,6 +201,7 @@ TEST_F(PartialSheetTest, ColumnsHeadersAndGroupCaptions)
     EXPECT_EQ(sheet->titleLabel()->text(), QStringLiteral("Notas 1er. Quimestre  1er. Parcial"));
     // The caption names the first assignment's term (tri), not the sheet's own.
     EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Colegio Central - 2023-2024  2do. Quimestre  Examen"));
+    EXPECT_EQ(sheet->accessibleName(), QStringLiteral("Notas 1er. Quimestre  1er. Parcial"));
     EXPECT_EQ(sheet->subjectCodeBox()->text(), QStringLiteral("MAT01"));
     EXPECT_EQ(sheet->subjectNameBox()->text(), QStringLiteral("Matemática"));
     EXPECT_EQ(sheet->headerLineBox()->text(), QStringLiteral("Educación Básica  Octavo Año \"A\""));
