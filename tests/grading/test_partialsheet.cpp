@@ -175,7 +175,7 @@ protected:
 const QString kTwo = QStringLiteral(
     "dict(first, nota111=D('8.00'), nota112=D('9.00')),"
     "dict(base, apellid='Benítez', nombres='Ana', nota111=D('6.50'), nota112=D('10.00'), nota11=D('8.25')),"
-    "dict(base, apellid='Castro', nombres='Luis')");
+    "dict(base, apellid='Castro', nombres='Luis', nota116=D('10.50'))");
 
 TEST_F(PartialSheetTest, ColumnsHeadersAndGroupCaptions)
 {
@@ -316,6 +316,7 @@ TEST_F(PartialSheetTest, LeavingAGradeCellCapsAndComputesThatRow)
     typeInto(2, Col::ColRef1, QStringLiteral("7.1"));
     clickCell(1, Col::ColRef2);  // leave to another row
     EXPECT_EQ(num(3, "nota114"), dec("7.10"));
+    EXPECT_EQ(num(3, "nota116"), Decimal());  // every grade field of the row is capped, unseen ones too
     EXPECT_EQ(num(3, "nota11"), dec("7.83"));
     EXPECT_EQ(grid()->model()->text(2, Col::ColPartial), QStringLiteral("7.83"));
     // The row left is the one computed: row 2's stale 8.25 was not touched by entering it.
