@@ -336,8 +336,14 @@ class PartialSheetLeaveTest : public PartialSheetTest, public ::testing::WithPar
 TEST_P(PartialSheetLeaveTest, EachRealLeaveRunsTheRuleOnce)
 {
     open({QStringLiteral("S"), QStringLiteral("SI"), true, QStringLiteral("S")}, kClub);
-    const QString way = QString::fromLatin1(GetParam());
-    typeInto(0, Col::ColIns2, QStringLiteral("9.00"));
+    QString way = QString::fromLatin1(GetParam());
+    if (way.endsWith(QLatin1String("-cell"))) {
+        way.chop(5);
+        clickCell(0, Col::ColIns2);  // the cell holds the focus, no edit open
+        ASSERT_EQ(grid()->delegate()->openEditor(), nullptr);
+    } else {
+        typeInto(0, Col::ColIns2, QStringLiteral("9.00"));
+    }
     if (way == QLatin1String("tab")) {
         tab();
     } else if (way == QLatin1String("row")) {
@@ -370,7 +376,8 @@ TEST_P(PartialSheetLeaveTest, EachRealLeaveRunsTheRuleOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, PartialSheetLeaveTest,
-                         ::testing::Values("tab", "row", "button", "press", "esc", "close"));
+                         ::testing::Values("tab", "row", "button", "press", "esc", "close", "esc-cell",
+                                           "close-cell", "button-cell"));
 
 TEST_F(PartialSheetTest, SalirRecomputesEveryStudentWithoutTheCapAndCloses)
 {
