@@ -56,7 +56,7 @@ U256 mul(u128 a, u128 b)
     return r;
 }
 
-// Quotient of n / d cut toward zero (d != 0), as 128 bits; saturates when it does not fit.
+// Quotient of n / d cut toward zero (d != 0); saturates at the largest signed value.
 u128 div(const U256& n, u128 d)
 {
     U256 q;
@@ -69,9 +69,11 @@ u128 div(const U256& n, u128 d)
             q.w[bit / 64] |= u64(1) << (bit % 64);
         }
     }
+    const u128 largest = ~u128(0) >> 1;
     if (q.w[2] != 0 || q.w[3] != 0)
-        return ~u128(0) >> 1;
-    return (u128(q.w[1]) << 64) | q.w[0];
+        return largest;
+    const u128 v = (u128(q.w[1]) << 64) | q.w[0];
+    return v > largest ? largest : v;
 }
 
 bool isBlank(char c)

@@ -8,6 +8,8 @@
 
 namespace talvero {
 
+__extension__ typedef __int128 DecimalRaw;
+
 class Decimal {
 public:
     // Digits kept after the point by every value and by division (quotients are cut toward zero here).
@@ -46,11 +48,11 @@ public:
     auto operator<=>(const Decimal&) const = default;
     bool operator==(const Decimal&) const = default;
 
-    __int128 raw() const { return m_v; }
-    static Decimal fromRaw(__int128 v) { Decimal d; d.m_v = v; return d; }
+    DecimalRaw raw() const { return m_v; }
+    static Decimal fromRaw(DecimalRaw v) { Decimal d; d.m_v = v; return d; }
 
 private:
-    __int128 m_v = 0;  // value * 10^kScale
+    DecimalRaw m_v = 0;  // value * 10^kScale
 };
 
 }  // namespace talvero

@@ -60,7 +60,8 @@ public:
     bool isDeleted(int recno) const;
     // Field value of a record. C: text with its trailing blanks as stored (decoded from the
     // code page); N/F: number (blank = 0); D: date (blank = null date); L: logical;
-    // I/B/Y: number; T: date-time; others: undefined. Out of range: undefined.
+    // I/B/Y: number; T: date-time; others: undefined. At the end of the table (recordCount()+1)
+    // the blank or 0 of the field's kind; other records out of range: undefined.
     Value value(int recno, int field) const;
     Value value(int recno, const QString& name) const;
     QByteArray rawField(int recno, int field) const;

@@ -55,6 +55,11 @@ public:
 private:
     friend class WorkAreas;
     void syncRelation();
+    bool passes(int pos);  // the filter, evaluated with the cursor at `pos`
+    void moveTo(int pos);
+    void buildVisit();
+    bool seekBytes(const QByteArray& key);
+    void reset(std::unique_ptr<Table> table);
     WorkAreas* m_owner = nullptr;
     int m_number = 0;
     std::unique_ptr<Table> m_table;
@@ -65,11 +70,16 @@ private:
     QString m_relKey;
     int m_relChild = 0;
     bool m_inFilter = false;
+    std::vector<QByteArray> m_textKeys;  // keys of a text order, in m_visit's order
+    bool m_numericOrder = false;
+    QString m_relKeyInChild;  // key field a parent seeks on when this area has no order
 };
 
 class WorkAreas {
 public:
     WorkAreas();
+    WorkAreas(const WorkAreas&) = delete;
+    WorkAreas& operator=(const WorkAreas&) = delete;
     static constexpr int kCount = 3;
 
     // Area by number 1..3 or letter a..c. An invalid number gives null.

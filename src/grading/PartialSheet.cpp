@@ -1,8 +1,13 @@
 #include "grading/PartialSheet.h"
 
+#include "grading/PartialSheetWindow.h"
+
 namespace talvero {
 
-// Placeholder until the sheets are built.
-void runPartialSheet(Session&, int, int, QWidget*) {}
+void runPartialSheet(Session& session, int term, int partial, QWidget* parent)
+{
+    PartialSheetWindow sheet(session, term, partial, parent);
+    sheet.exec();
+}
 
 }  // namespace talvero

@@ -1,9 +1,315 @@
 #include "shell/Submission.h"
 
+#include "data/MemFile.h"
+#include "data/TeacherFolder.h"
+#include "platform/Mail.h"
+#include "platform/MessageService.h"
+#include "platform/Reachability.h"
+#include "platform/Session.h"
+#include "platform/ZipBackend.h"
+#include "shell/zip/zip.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSet>
+
 namespace talvero {
 
-// Placeholders until the submission is built.
-bool enviarNotasEmail(Session&, QWidget*) { return false; }
-bool comprimirArchivos(Session&, QWidget*) { return false; }
+namespace {
+
+constexpr int kStatusMs = 5000;
+const QString kCR = QStringLiteral("\r");
+
+struct Term {
+    QString tag;   // "1Q1P-"
+    QString text;  // "1er. Quimestre; 1er. Parcial"
+};
+
+Term termOf(const Decimal& tr, const Decimal& parcial)
+{
+    static const char* const terms[] = {"1er. Quimestre", "2do. Quimestre"};
+    static const char* const partials[] = {"1er. Parcial", "2do. Parcial", "3er. Parcial", "Examen"};
+    static const char* const tags[] = {"1P-", "2P-", "3P-", "EX-"};
+    for (int t = 1; t <= 2; ++t)
+        for (int p = 1; p <= 4; ++p)
+            if (tr == Decimal::fromInt(t) && parcial == Decimal::fromInt(p))
+                return {QString::number(t) + QLatin1Char('Q') + QLatin1String(tags[p - 1]),
+                        QLatin1String(terms[t - 1]) + QStringLiteral("; ") + QLatin1String(partials[p - 1])};
+    return {};  // outside the table: no tag and no text
+}
+
+// The teacher's name up to its first blank; empty when it begins with one.
+QString firstWord(const QString& name)
+{
+    const qsizetype blank = name.indexOf(QLatin1Char(' '));
+    return blank < 0 ? name : name.left(blank);
+}
+
+// One plain folder name inside the teacher folder, whatever the teacher's name and code hold.
+QString plainName(const QString& name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        const bool bad = u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0)
+            || QStringView(u"/\\:*?\"<>|").contains(c);
+        out += bad ? QLatin1Char('_') : c;
+    }
+    return TeacherFolder::safeName(out) ? out : QStringLiteral("_") + out;
+}
+
+struct Names {
+    Term term;
+    QString folderPath;  // the teacher folder, ending in "/"
+    QString subfolder;
+    QString archive;
+    QString subject;
+    QString body;
+    QDateTime when;
+};
+
+Names makeNames(Session& s, const QString& teacherAddress, bool withMail)
+{
+    Names n;
+    n.folderPath = QDir(s.folder().root()).absolutePath() + QLatin1Char('/');
+    WorkArea* a = s.areas().area(1);
+    const QString nomPro = a ? a->text(QStringLiteral("nom_pro")) : QString();
+    const QString codPro = a ? a->text(QStringLiteral("cod_pro")) : QString();
+    n.term = a ? termOf(a->number(QStringLiteral("tr")), a->number(QStringLiteral("parcial"))) : Term{};
+    const QString name = plainName(n.term.tag + firstWord(nomPro) + QLatin1Char('-') + ZipBackend::trimBlanks(codPro));
+    n.subfolder = n.folderPath + name;
+    n.archive = n.subfolder + QStringLiteral(".zip");
+    if (!withMail)
+        return n;
+    const Variables& v = s.vars();
+    n.when = QDateTime::currentDateTime();
+    n.subject = ZipBackend::trimBlanks(v.text(QStringLiteral("it_seccion"))) + QLatin1Char('-') + n.term.tag
+        + QLatin1Char(' ') + ZipBackend::trimBlanks(nomPro);
+    const QStringList lines{
+        v.text(QStringLiteral("it_nombre")),
+        QStringLiteral("Año Lectivo: ") + v.text(QStringLiteral("it_anolec")),
+        v.text(QStringLiteral("it_seccion")),
+        QString(),
+        QStringLiteral("TALVERO K_Tivar16"),
+        QStringLiteral("Docente: ") + nomPro,
+        QStringLiteral("eMail: ") + teacherAddress,
+        QString(),
+        n.term.text,
+        s.formatDate(n.when.date()) + QLatin1Char(' ') + n.when.time().toString(QStringLiteral("HH:mm:ss")),
+    };
+    n.body = lines.join(kCR);
+    return n;
+}
+
+QString copyErrorText(bool mail)
+{
+    const QStringList common{QStringLiteral("1. carpeta en Escritorio"), QStringLiteral("2. carpeta en Mis Documentos"),
+                             QStringLiteral("3. nombre de carpeta muy larga"),
+                             QStringLiteral("4. nombre de carpeta con caracteres especiales")};
+    if (mail)
+        return (QStringList{QStringLiteral("Error de envío, razones:")} + common
+                + QStringList{QStringLiteral("5. esta fuera del limite de tiempo de envío"), QString(),
+                              QStringLiteral("Intene crear una carpeta C:\\K_TIVAR16 y copiar todo en ella"),
+                              QStringLiteral("o copiar en un flash bajo la carpeta \\K_TIVAR16 y llevar a secretaría")})
+            .join(kCR);
+    return (QStringList{QStringLiteral("Error comprimir, razones:")} + common
+            + QStringList{QStringLiteral("Intente crear una carpeta C:\\K_TIVAR y copiar todo en ella"),
+                          QStringLiteral("o copiar en un flash bajo la carpeta \\K_TIVAR y llevar a secretaría")})
+        .join(kCR);
+}
+
+// Empties and removes a folder without following links (a link itself is removed).
+void removeFolder(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (fi.isSymLink() || (fi.exists() && !fi.isDir()))
+        QFile::remove(path);
+    else if (fi.isDir())
+        QDir(path).removeRecursively();
+}
+
+void prepareSubfolder(MessageService& m, const QString& path)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists() && !fi.isSymLink()) {
+        m.status(QStringLiteral("creando carpeta: ") + path, kStatusMs);
+    } else {
+        m.status(QStringLiteral("modificando carpeta: ") + path, kStatusMs);
+        removeFolder(path);
+    }
+    QDir().mkdir(path);
+}
+
+// Copies the folder's own files whose names match the pattern (without regard to case).
+bool copyPattern(const QString& folder, const QString& pattern, const QString& dest)
+{
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    bool any = false;
+    for (const QFileInfo& fi : files) {
+        if (fi.isSymLink() || !fi.isFile() || !ZipBackend::matches(pattern, fi.fileName()))
+            continue;
+        const QString target = dest + QLatin1Char('/') + fi.fileName();
+        if (!QFile::copy(fi.absoluteFilePath(), target))
+            return false;
+        // A read-only or hidden source must not keep its copy out of the archive.
+        if (!QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                               | QFileDevice::ReadGroup | QFileDevice::ReadOther))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+void copyTables(MessageService& m, const Names& n, bool mail)
+{
+    const QString folder = n.folderPath;
+    for (const QString& pattern : {QStringLiteral("0*.dbf"), QStringLiteral("g_*.dbf"), QStringLiteral("g_instit.mem")}) {
+        if (!copyPattern(folder, pattern, n.subfolder)) {
+            m.stop(copyErrorText(mail));
+            return;
+        }
+    }
+}
+
+int pack(MessageService& m, const Names& n)
+{
+    m.status(QStringLiteral("comprimiendo información en zip"), kStatusMs);
+    // An archive of this name left by an earlier run is replaced, never added to.
+    const QFileInfo old(n.archive);
+    if (old.exists() || old.isSymLink())
+        QFile::remove(n.archive);
+    zip z(m);
+    z.ArchivoZip = n.archive;
+    z.ArchivosIncluir = n.subfolder + QStringLiteral("/*.*");
+    z.Comentario = QStringLiteral("TALVERO Orvane");
+    m.status(QStringLiteral("Comprimiendo archivo ZIP "), kStatusMs);
+    return z.comprimir();
+}
+
+// Steps both buttons share before their own: the folder check, the date switch, the backend.
+bool commonChecks(Session& s)
+{
+    MessageService& m = s.messages();
+    const QString path = QDir(s.folder().root()).absolutePath() + QLatin1Char('/');
+    if (path.contains(QLatin1Char(' '))) {
+        m.stop(QStringLiteral("NO debe contener espacios la carpeta") + kCR + path);
+        return false;
+    }
+    s.setDateMode(DateMode::Short);
+    if (!ZipBackend::current().available()) {
+        m.stop(QStringLiteral("Lo siento no existe libreria para comprimir"), kTitle, 5000);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool enviarNotasEmail(Session& session, QWidget*)
+{
+    MessageService& m = session.messages();
+    if (!commonChecks(session))
+        return false;
+
+    m.status(QStringLiteral("chequeando la existencia de internet "), kStatusMs);
+    if (!IsInterNetActive(session.settings())) {
+        m.notice(QStringLiteral("Lo siento pero no encuentro conección a internet"), kTitle, 4000);
+        return false;
+    }
+    m.status(QStringLiteral("Conexión de internet encontrada"), kStatusMs);
+
+    // The mail settings, read again; the password stays with the mail step.
+    Variables& v = session.vars();
+    QString password;
+    QSet<QString> defined;
+    if (const auto memo = session.folder().find(QStringLiteral("g_memo.mem"))) {
+        QString error;
+        if (const auto vars = readMemFile(*memo, &error)) {
+            for (const MemVar& var : *vars) {
+                const QString name = var.name.toLower();
+                defined.insert(name);
+                if (name == QLatin1String("em_pass"))
+                    password = var.value.asText();
+                else if (!var.isArray)
+                    v.set(name, var.value);
+            }
+        }
+    }
+    v.remove(QStringLiteral("em_pass"));
+    const QString account = ZipBackend::trimBlanks(v.text(QStringLiteral("em_mail")));
+    const QString teacherAddress = defined.contains(QStringLiteral("em_prof")) ? v.text(QStringLiteral("em_prof"))
+                                                                               : session.settings().productAccount;
+    const QString recipient = defined.contains(QStringLiteral("em_secr")) ? v.text(QStringLiteral("em_secr"))
+                                                                          : QStringLiteral("Secretaría");
+
+    const bool again = session.folder().exists(QStringLiteral("filenvio.mem"));
+    const bool yes = again ? m.ask(QStringLiteral("Ya hubo un envío exitoso") + kCR + QStringLiteral("Desea enviar nuevamente ?"))
+                           : m.ask(QStringLiteral("Seguro de enviar Base de Notas ?") + kCR + QStringLiteral("a: ") + recipient);
+    if (!yes)
+        return false;
+
+    // From here on the button runs to its end, whatever fails on the way.
+    const Names n = makeNames(session, teacherAddress, true);
+    session.areas().closeAll();
+    prepareSubfolder(m, n.subfolder);
+    copyTables(m, n, true);
+    pack(m, n);
+    m.status(QStringLiteral("Listo creado el archivo : ") + n.archive, kStatusMs);
+
+    MailRequest req;
+    req.server = ZipBackend::trimBlanks(v.text(QStringLiteral("em_smtp")));
+    req.port = mailPortText(v.get(QStringLiteral("em_pto")));
+    req.user = account;
+    req.password = password;
+    req.from = account;
+    req.to = account;
+    req.subject = n.subject;
+    req.body = n.body;
+    req.attachment = n.archive;
+    req.sendingStatus = QStringLiteral("enviando email : ") + n.archive + kCR + QStringLiteral("Tomara algunos minutos ...espere");
+    const bool sent = enviar_email(m, session.settings(), req);
+
+    if (sent) {
+        v.set(QStringLiteral("envio"), Value::dateTime(QDateTime::currentDateTime()));
+        QString error;
+        const auto marker = session.folder().pathFor(QStringLiteral("filenvio.mem"));
+        if (!marker || !v.save(*marker, {QStringLiteral("envio")}, &error))
+            m.stop(error.isEmpty() ? QStringLiteral("No se pudo grabar filenvio.mem") : error);
+    } else {
+        m.notice(QStringLiteral("Causas:") + kCR
+                 + QStringLiteral("1. esta trabajando en el escritorio, crear carpeta TALVERO en C: y trabaje en ella") + kCR
+                 + QStringLiteral("2. No tiene acceso a internet"));
+    }
+
+    removeFolder(n.subfolder);
+    QFile::remove(n.archive);
+    return true;
+}
+
+bool comprimirArchivos(Session& session, QWidget*)
+{
+    MessageService& m = session.messages();
+    if (!commonChecks(session))
+        return false;
+
+    const Names n = makeNames(session, QString(), false);
+    session.areas().closeAll();
+    prepareSubfolder(m, n.subfolder);
+    copyTables(m, n, false);
+    const int packed = pack(m, n);
+
+    if (packed > 0 && QFileInfo(n.archive).isFile())
+        m.notice(QStringLiteral("Archivo creado ->") + n.archive + kCR + kCR
+                 + QStringLiteral("NOTA: Enviar este archivo desde su correo a secretaría") + kCR + n.archive);
+    else
+        m.stop(QStringLiteral("No se pudo crear el archivo ->") + n.archive);
+
+    removeFolder(n.subfolder);
+    return true;
+}
 
 }  // namespace talvero

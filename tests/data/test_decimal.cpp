@@ -45,23 +45,17 @@ TEST(Decimal, RefusesJunk)
 
 TEST(Decimal, TruncatesTowardZeroExactly)
 {
+    // The grade values themselves are in the Truncar table; here the cut's own edges.
     struct Case { Decimal value; int decimals; const char* expected; };
     const Case cases[] = {
-        {d("8.12"), 2, "8.12"},
-        {d("4.35"), 2, "4.35"},
-        {d("1.15"), 2, "1.15"},
-        {d("0.29"), 2, "0.29"},
-        {(d("6.45") + d("8")) / d("2"), 2, "7.22"},
-        {(d("6.45") + d("8")) / d("2"), 3, "7.225"},
-        {d("23") / d("3"), 2, "7.66"},
-        {d("7.565"), 2, "7.56"},
-        {d("9.999"), 2, "9.99"},
-        {d("5.1239"), 3, "5.123"},
         {d("-7.565"), 2, "-7.56"},
         {d("-0.001"), 2, "0"},
         {d("8.12") * d("100"), 0, "812"},
         {d("4.35") * d("3"), 2, "13.05"},
         {d("7"), 0, "7"},
+        {d("123.456"), -1, "120"},
+        {d("0.999999999999999999"), 17, "0.99999999999999999"},
+        {d("5.5"), 18, "5.5"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(str(c.value.truncated(c.decimals)), c.expected)

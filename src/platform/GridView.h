@@ -1,0 +1,28 @@
+#pragma once
+// The table view of a grid: keyboard moves skip the columns that cannot take the focus.
+
+#include <QTableView>
+#include <functional>
+
+namespace talvero {
+
+class GridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit GridView(QWidget* parent = nullptr);
+
+    std::function<bool(int column)> canFocus;
+    std::function<void(const QModelIndex& current, const QModelIndex& previous)> afterCurrentChanged;
+
+    // Stores and closes an open editor (protected in the base class).
+    void storeAndClose(QWidget* editor);
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    int nextInRow(int row, int from, int step) const;
+};
+
+}  // namespace talvero

@@ -1,0 +1,132 @@
+#include "shell/zip/zip.h"
+
+#include "platform/MessageService.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace talvero {
+
+namespace {
+
+int switchValue(int v)
+{
+    return v > 1 ? 1 : v;
+}
+
+void warn(MessageService& m, const QString& text, const QString& title, MsgIcon icon, int timeoutMs = 0)
+{
+    m.show({text, title, icon, MsgButtons::Ok, MsgAnswer::Ok, timeoutMs});
+}
+
+QString currentFolder()
+{
+    return QDir::currentPath();
+}
+
+}  // namespace
+
+PackJob zip::packJob() const
+{
+    PackJob j;
+    j.includeHidden = switchValue(IncluirArchivosOcultos);
+    j.includeSystem = switchValue(IncluirArchivosDelSistema);
+    j.includeReadOnly = switchValue(IncluirArchivosSoloLectura);
+    j.recurse = Subdirectorios ? 1 : 0;
+    j.directoryEntries = EntrarDirectorio ? 1 : 0;
+    j.emptyDirectoryEntries = EntrarDirectorioVacio ? 1 : 0;
+    j.compressionLevel = Compresion >= 0 && Compresion <= 3 ? Compresion : 2;
+    j.saveStructure = std::clamp(GuardarEstructura, 0, 2);
+    j.archiveName = ArchivoZip;
+    j.include = ArchivosIncluir;
+    j.exclude = ArchivosExcluir;
+    j.password = Contraseña;
+    j.comment = Comentario;
+    j.span = MultiVolumenes;
+    return j;
+}
+
+UnpackJob zip::unpackJob() const
+{
+    UnpackJob j;
+    j.password = Contraseña;
+    j.restoreStructure = RestaurarEstructura;
+    j.freshen = Freshen;
+    j.archiveName = ArchivoZip;
+    const QString dest = ZipBackend::trimBlanks(DirectorioDestino);
+    j.destination = dest.isEmpty() ? currentFolder()
+                                   : QDir::cleanPath(QDir::current().absoluteFilePath(
+                                         QString(dest).replace(QLatin1Char('\\'), QLatin1Char('/'))));
+    j.include = ArchivosExtraer.isEmpty() ? QStringLiteral("*.*") : ArchivosExtraer;
+    j.overwrite = std::clamp(Sobrescribir, 10, 12);
+    MessageService* messages = m_messages;
+    j.askOverwrite = [messages](const QString& path) {
+        return messages->ask(QStringLiteral("El archivo ") + path + QStringLiteral(" ya existe\r")
+                             + QStringLiteral("Desea reemplazarlo ?"));
+    };
+    return j;
+}
+
+int zip::comprimir()
+{
+    if (ZipBackend::trimBlanks(ArchivoZip).isEmpty()) {
+        warn(*m_messages, QStringLiteral("No ha definido el archivo zip de destino"),
+             QStringLiteral("Zip destino"), MsgIcon::Exclamation);
+        return 0;
+    }
+    if (ZipBackend::trimBlanks(ArchivosIncluir).isEmpty()) {
+        warn(*m_messages, QStringLiteral("No ha incluido archivos para comprimir"),
+             QStringLiteral("Archivos a incluir"), MsgIcon::Exclamation);
+        return 0;
+    }
+    ZipBackend& backend = ZipBackend::current();
+    if (!backend.available()) {
+        warn(*m_messages, QStringLiteral("No se ha encontrado el archivo aZip32.dll"),
+             QStringLiteral("Falta archivo"), MsgIcon::Stop);
+        return 0;
+    }
+    return backend.pack(packJob());
+}
+
+void zip::agregar(const QVariant& tcArchivo, const QVariant& tcOpcion)
+{
+    const QString name = ZipBackend::trimBlanks(tcArchivo.toString().toUpper());
+    const QString option = ZipBackend::trimBlanks(tcOpcion.toString().toUpper());
+    if (!name.isEmpty() && ArchivosIncluir.contains(name)) {
+        warn(*m_messages, QStringLiteral("El archivo ") + name + QStringLiteral(" Ya se ha agregado con anterioridad"),
+             QStringLiteral("Archivo"), MsgIcon::Exclamation, 3200);
+        return;
+    }
+    QString* list = option == QLatin1String("+") ? &ArchivosIncluir
+                  : option == QLatin1String("-") ? &ArchivosExcluir
+                                                 : nullptr;
+    if (!list) {
+        warn(*m_messages, QStringLiteral("Error de parametro, A:Inlcuir en zip, E:Excluir en zip"),
+             QStringLiteral("Parametro"), MsgIcon::Stop, 6400);
+        return;
+    }
+    if (!list->isEmpty())
+        *list += QLatin1Char('|');
+    *list += name;
+}
+
+int zip::descomprimir()
+{
+    const QString archive = ZipBackend::trimBlanks(ArchivoZip);
+    if (archive.isEmpty()
+        || !QFileInfo(QString(archive).replace(QLatin1Char('\\'), QLatin1Char('/'))).isFile()) {
+        warn(*m_messages, QStringLiteral("No ha definido el archivo zip de origen o no exite"),
+             QStringLiteral("Zip origen"), MsgIcon::Exclamation);
+        return 0;
+    }
+    ZipBackend& backend = ZipBackend::current();
+    if (!backend.available()) {
+        warn(*m_messages, QStringLiteral("No se ha encontrado el archivo aUnZip32.dll"),
+             QStringLiteral("Falta archivo"), MsgIcon::Stop);
+        return 0;
+    }
+    return backend.unpack(unpackJob());
+}
+
+}  // namespace talvero

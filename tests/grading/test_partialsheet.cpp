@@ -1,0 +1,442 @@
+// The partial grade sheet on the offscreen platform, over a class grade table written by
+// tools/fixtures.py: columns and enabled rules, the rules run once per leave, the cap and the
+// recomputation, and the ways out.
+
+#include "grading/PartialSheetWindow.h"
+#include "platform/Grid.h"
+#include "platform/GridDelegate.h"
+#include "platform/GridModel.h"
+#include "platform/GridView.h"
+#include "platform/MessageService.h"
+#include "platform/Session.h"
+#include "support/PrintValue.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace talvero;
+using Col = PartialSheetWindow::Column;
+
+namespace {
+
+Decimal dec(const char* s)
+{
+    return *Decimal::parse(std::string_view(s));
+}
+
+// Runs tools/fixtures.py code in the folder; returns the error output (empty on success).
+QString runFixtures(const QString& folder, const QString& code)
+{
+    const QString script = QStringLiteral(
+                               "import os, sys\nsys.path.insert(0, os.path.join(%1, 'tools'))\n"
+                               "import fixtures\nfrom decimal import Decimal as D\nos.chdir(%2)\n")
+                               .arg(QStringLiteral("'" TALVERO_SOURCE_DIR "'"), QLatin1Char('\'') + folder + QLatin1Char('\''))
+                           + code;
+    QProcess p;
+    p.start(QStringLiteral(TALVERO_PYTHON), {QStringLiteral("-c"), script});
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("fixtures failed: ") + QString::fromUtf8(p.readAllStandardError());
+    return {};
+}
+
+struct Settings {
+    QString n3;          // it_n3
+    QString comp = QStringLiteral("SI");
+    bool absences = true;  // em_falt
+    QString firstCuan;   // cuan of the first student
+};
+
+class PartialSheetTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!qApp) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            static int argc = 1;
+            static char arg0[] = "tests_grading";
+            static char* argv[] = {arg0, nullptr};
+            new QApplication(argc, argv);
+        }
+    }
+
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void TearDown() override
+    {
+        sheet.reset();
+        if (session)
+            session->areas().closeAll();
+    }
+
+    // Writes the class (records as Python dicts over `base`), opens it as the panel leaves it
+    // and builds the sheet of term 1, partial 1 (or the given ones).
+    void open(const Settings& s, const QString& records, int term = 1, int partial = 1)
+    {
+        const QString code = QStringLiteral(
+                                 "base = dict(cod_ext='01', cod_mat='MAT01', nom_mat='Matemática', paral='A', "
+                                 "curso='B1', nom_pro='Lcdo. Núñez', cuan='')\n"
+                                 "first = dict(base, apellid='Álvarez Peña', nombres='José', cuan=%1)\n"
+                                 "fixtures.write_dbf('01MAT01A.dbf', fixtures.class_fields(), [%2])\n"
+                                 "fixtures.write_dbf('g_prof_tmp.dbf', fixtures.ASSIGNMENT_FIELDS, "
+                                 "[fixtures.assignment('01', 'MAT01', 'Matemática', 'A', 'B1', 'Educación Básica', "
+                                 "'Lcdo. Núñez', '0042', %3, %4)])\n")
+                                 .arg(QLatin1Char('\'') + s.firstCuan + QLatin1Char('\''), records)
+                                 .arg(term)
+                                 .arg(partial);
+        const QString err = runFixtures(dir.path(), code);
+        ASSERT_TRUE(err.isEmpty()) << err.toStdString();
+
+        session = std::make_unique<Session>(dir.path(), SystemSettings::defaults(), messages);
+        Variables& v = session->vars();
+        v.set(QStringLiteral("it_nombre"), Value::text(QStringLiteral("  Colegio Central  ")));
+        v.set(QStringLiteral("it_anolec"), Value::text(QStringLiteral("2023-2024")));
+        v.set(QStringLiteral("tri"), Value::text(QStringLiteral("2do. Quimestre  Examen")));
+        v.set(QStringLiteral("it_n3"), Value::text(s.n3));
+        v.set(QStringLiteral("it_comp"), Value::text(s.comp));
+        v.set(QStringLiteral("em_falt"), Value::logical(s.absences));
+        v.set(QStringLiteral("puntos"), Value::number(Decimal::fromInt(10)));
+        v.set(QStringLiteral("it_8vo"), Value::text(QStringLiteral("Octavo Año ")));
+        const std::pair<const char*, const char*> scale[] = {
+            {"it_s0", "9"}, {"it_mb0", "7"}, {"it_b0", "4.01"}, {"it_r0", "0.01"},
+            {"it_club1a", "9"}, {"it_club2a", "8"}, {"it_club3a", "7"}, {"it_club4a", "6"}, {"it_club5a", "0.01"}};
+        for (const auto& [name, value] : scale)
+            v.set(QString::fromLatin1(name), Value::number(dec(value)));
+        const char* texts[] = {"it_s1", "DAR", "it_s2", "AAR", "it_s3", "PAR", "it_s4", "NAR", "it_club1", "EX",
+                               "it_club2", "MB", "it_club3", "B", "it_club4", "R", "it_club5", "I"};
+        for (size_t i = 0; i < std::size(texts); i += 2)
+            v.set(QString::fromLatin1(texts[i]), Value::text(QString::fromLatin1(texts[i + 1])));
+
+        QString error;
+        ASSERT_TRUE(session->areas().open(1, dir.filePath(QStringLiteral("g_prof_tmp.dbf")), OpenMode::Shared, &error))
+            << error.toStdString();
+        ASSERT_TRUE(session->areas().open(2, dir.filePath(QStringLiteral("01MAT01A.dbf")), OpenMode::Exclusive, &error))
+            << error.toStdString();
+        session->areas().select(2);
+        session->areas().current().goTop();
+        sheet = std::make_unique<PartialSheetWindow>(*session, term, partial);
+        sheet->setWindowState(Qt::WindowNoState);
+        sheet->resize(1200, 700);
+        sheet->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+    }
+
+    WorkArea& area() { return *session->areas().area(2); }
+    Decimal num(int recno, const char* field) { return area().table()->value(recno, QString::fromLatin1(field)).asNumber(); }
+    QString text(int recno, const char* field) { return area().table()->value(recno, QString::fromLatin1(field)).asText().trimmed(); }
+    Grid* grid() { return sheet->grid(); }
+    QModelIndex at(int row, int col) { return grid()->model()->index(row, col); }
+
+    void clickCell(int row, int col)
+    {
+        QTest::mouseClick(grid()->view()->viewport(), Qt::LeftButton, {}, grid()->view()->visualRect(at(row, col)).center());
+        QCoreApplication::processEvents();
+    }
+    // As a user types into a cell: select it, F2, Ctrl+A, the text (the edit stays open).
+    void typeInto(int row, int col, const QString& typed)
+    {
+        clickCell(row, col);
+        QTest::keyClick(grid()->view(), Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(grid()->delegate()->openEditor(), nullptr);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : typed)
+            QTest::keyClick(editor, c.toLatin1());
+    }
+    void tab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
+
+    QTemporaryDir dir;
+    MessageRecorder messages;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<PartialSheetWindow> sheet;
+};
+
+const QString kTwo = QStringLiteral(
+    "dict(first, nota111=D('8.00'), nota112=D('9.00')),"
+    "dict(base, apellid='Benítez', nombres='Ana', nota111=D('6.50'), nota112=D('10.00'), nota11=D('8.25')),"
+    "dict(base, apellid='Castro', nombres='Luis')");
+
+TEST_F(PartialSheetTest, ColumnsHeadersAndGroupCaptions)
+{
+    open({QStringLiteral("S")}, kTwo);
+    const QStringList headers{QStringLiteral("Apellidos / Nombres"), QStringLiteral("1"), QStringLiteral("2"),
+                              QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                              QStringLiteral("Prom."), QString(), QStringLiteral("Ambiente físico"),
+                              QStringLiteral("Relaciones interpers."), QStringLiteral("Comp."),
+                              QStringLiteral("Injus tificada"), QStringLiteral("Justi ficada"), QString()};
+    ASSERT_EQ(grid()->columnCount(), headers.size());
+    for (int c = 0; c < headers.size(); ++c)
+        EXPECT_EQ(grid()->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), headers[c]) << c;
+    QStringList groups;
+    for (QLabel* l : grid()->findChildren<QLabel*>())
+        groups << l->text();
+    EXPECT_EQ(groups, (QStringList{QStringLiteral("INSUMO"), QStringLiteral("Refuerzo Académico"),
+                                   QStringLiteral("Comportamiento"), QStringLiteral("Faltas")}));
+    GridModel* m = grid()->model();
+    EXPECT_EQ(m->text(0, Col::ColName), QStringLiteral("Álvarez Peña José"));
+    EXPECT_EQ(m->text(0, Col::ColIns1), QStringLiteral("8.00"));
+    EXPECT_EQ(m->text(0, Col::ColRef1), QString());  // 0 blank
+    EXPECT_EQ(m->text(2, Col::ColRecno), QStringLiteral("3"));
+    EXPECT_EQ(sheet->titleLabel()->text(), QStringLiteral("Notas 1er. Quimestre  1er. Parcial"));
+    // The caption names the first assignment's term (tri), not the sheet's own.
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Colegio Central - 2023-2024  2do. Quimestre  Examen"));
+    EXPECT_EQ(sheet->subjectCodeBox()->text(), QStringLiteral("MAT01"));
+    EXPECT_EQ(sheet->subjectNameBox()->text(), QStringLiteral("Matemática"));
+    EXPECT_EQ(sheet->headerLineBox()->text(), QStringLiteral("Educación Básica  Octavo Año \"A\""));
+    EXPECT_TRUE(sheet->subjectNameBox()->isReadOnly());
+    EXPECT_EQ(PartialSheetWindow::titleFor(2, 3), QStringLiteral("Notas 2do. Quimestre  3er. Parcial"));
+}
+
+TEST_F(PartialSheetTest, EnabledRulesFollowTheSettings)
+{
+    const QColor grey(240, 240, 240);
+    const QColor letter(255, 221, 187);
+    struct Case {
+        Settings s;
+        bool ins3, comps, letterTyped, absences;
+    } cases[] = {
+        {{QString(), QStringLiteral("SI"), true}, false, true, false, true},
+        {{QStringLiteral("S"), QStringLiteral("NO"), false}, true, false, true, false},
+        {{QStringLiteral("x"), QStringLiteral("SIEMPRE"), false}, true, true, false, false},
+        {{QString(), QString(), true}, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((QStringLiteral("n3=") + c.s.n3 + QStringLiteral(" comp=") + c.s.comp).toStdString());
+        sheet.reset();
+        if (session)
+            session->areas().closeAll();
+        open(c.s, kTwo);
+        GridModel* m = grid()->model();
+        auto bg = [&](int col) { return m->data(at(0, col), Qt::BackgroundRole); };
+        for (int col : {Col::ColIns3, Col::ColRef3}) {
+            EXPECT_EQ(grid()->canFocus(col), c.ins3);
+            EXPECT_EQ(m->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString().isEmpty(), !c.ins3);
+            EXPECT_EQ(bg(col).isValid(), !c.ins3);
+            if (!c.ins3)
+                EXPECT_EQ(bg(col).value<QColor>(), grey);
+        }
+        EXPECT_EQ(sheet->button(QStringLiteral("Insumo 3"))->isEnabled(), c.ins3);
+        EXPECT_EQ(sheet->button(QStringLiteral("Ref.Acad. 3"))->isEnabled(), c.ins3);
+        for (int col : {Col::ColComp1, Col::ColComp2}) {
+            EXPECT_EQ(grid()->canFocus(col), c.comps);
+            EXPECT_EQ(bg(col).isValid(), !c.comps);
+        }
+        EXPECT_EQ(grid()->canFocus(Col::ColLetter), c.letterTyped);
+        EXPECT_EQ(bg(Col::ColLetter).isValid(), c.letterTyped);
+        if (c.letterTyped)
+            EXPECT_EQ(bg(Col::ColLetter).value<QColor>(), letter);
+        for (int col : {Col::ColUnjustified, Col::ColJustified}) {
+            EXPECT_EQ(grid()->canFocus(col), c.absences);
+            EXPECT_EQ(bg(col).isValid(), !c.absences);
+        }
+        EXPECT_EQ(sheet->button(QStringLiteral("Notas, Comp, Faltas"))->isEnabled(), c.absences);
+        for (int col : {Col::ColName, Col::ColPartial, Col::ColQuality, Col::ColRecno})
+            EXPECT_FALSE(grid()->canFocus(col));
+        for (const char* always : {" Salir", "Calcular Promedio", "Notas, Comportam.", "Registro 6 casillas",
+                                   "Registro 15 casillas", "Registro 10 casillas", "Informe Excel", "Insumo 1",
+                                   "Insumo 2", "Ref.Acad. 1", "Ref.Acad. 2"}) {
+            QPushButton* b = sheet->button(QString::fromUtf8(always));
+            ASSERT_NE(b, nullptr) << always;
+            EXPECT_TRUE(b->isEnabled()) << always;
+            EXPECT_EQ(b->accessibleName(), QString::fromUtf8(always));
+        }
+    }
+}
+
+TEST_F(PartialSheetTest, ScaleLegendRowColourAndQualitativeText)
+{
+    // First student on the club scale: red below 6, the club legend; each row's own scale text.
+    open({QString(), QStringLiteral("SI"), true, QStringLiteral("S")},
+         QStringLiteral("dict(first, nota11=D('6.50')),"
+                        "dict(base, apellid='B', nombres='b', nota11=D('5.99')),"
+                        "dict(base, apellid='C', nombres='c', nota11=D('6.50')),"
+                        "dict(base, apellid='D', nombres='d')"));
+    EXPECT_TRUE(sheet->clubLegend()->isVisible());
+    EXPECT_FALSE(sheet->standardLegend()->isVisible());
+    EXPECT_FALSE(sheet->behaviourLegend()->isVisible());
+    GridModel* m = grid()->model();
+    auto colour = [&](int row, int col) { return m->data(at(row, col), Qt::ForegroundRole).value<QColor>(); };
+    EXPECT_EQ(colour(0, Col::ColName), QColor(0, 0, 0));
+    EXPECT_EQ(colour(1, Col::ColRecno), QColor(255, 0, 0));
+    EXPECT_EQ(colour(3, Col::ColName), QColor(0, 0, 0));  // 0: no grade, black
+    EXPECT_EQ(m->text(0, Col::ColQuality), QStringLiteral("R"));    // club_ of 6.50
+    EXPECT_EQ(m->text(2, Col::ColQuality), QStringLiteral("PAR"));  // cuali: its own cuan is blank
+    EXPECT_EQ(m->text(3, Col::ColQuality), QString());
+    EXPECT_EQ(m->text(3, Col::ColPartial), QString());
+
+    sheet.reset();
+    session->areas().closeAll();
+    open({}, QStringLiteral("dict(first, nota11=D('6.99')), dict(base, apellid='B', nombres='b', nota11=D('7.00'))"));
+    EXPECT_FALSE(sheet->clubLegend()->isVisible());
+    EXPECT_TRUE(sheet->standardLegend()->isVisible());
+    EXPECT_EQ(m = grid()->model(), grid()->model());
+    EXPECT_EQ(colour(0, Col::ColName), QColor(255, 0, 0));
+    EXPECT_EQ(colour(1, Col::ColName), QColor(0, 0, 0));
+}
+
+TEST_F(PartialSheetTest, LeavingAGradeCellCapsAndComputesThatRow)
+{
+    open({}, kTwo);
+    // One hundredth above the ceiling becomes 0 on leaving; the partial grade follows.
+    typeInto(0, Col::ColIns2, QStringLiteral("10,01"));
+    tab();
+    EXPECT_EQ(num(1, "nota112"), Decimal());
+    EXPECT_EQ(num(1, "nota11"), Decimal());
+    typeInto(0, Col::ColIns2, QStringLiteral("10"));
+    tab();
+    EXPECT_EQ(num(1, "nota112"), Decimal::fromInt(10));
+    EXPECT_EQ(num(1, "nota11"), dec("9.00"));
+    // A reinforcement grade: 6.25 with 7.10 gives 6.67, mean with 9 cut to 7.83.
+    typeInto(2, Col::ColIns1, QStringLiteral("6.25"));
+    tab();
+    typeInto(2, Col::ColIns2, QStringLiteral("9"));
+    tab();
+    typeInto(2, Col::ColRef1, QStringLiteral("7.1"));
+    clickCell(1, Col::ColRef2);  // leave to another row
+    EXPECT_EQ(num(3, "nota114"), dec("7.10"));
+    EXPECT_EQ(num(3, "nota11"), dec("7.83"));
+    EXPECT_EQ(grid()->model()->text(2, Col::ColPartial), QStringLiteral("7.83"));
+    // The row left is the one computed: row 2's stale 8.25 was not touched by entering it.
+    EXPECT_EQ(num(2, "nota11"), dec("8.25"));
+    EXPECT_EQ(area().recno(), 2);
+    EXPECT_TRUE(messages.boxes.empty());
+}
+
+// A club subject where a second run of the rule gives another grade: each way of leaving the
+// cell must run it exactly once (7.83 and insumo 1 set to 0; twice would give 0).
+const QString kClub = QStringLiteral(
+    "dict(first, nota111=D('5.50'), nota112=D('9.00'), nota113=D('9.00')),"
+    "dict(base, apellid='Benítez', nombres='Ana', nota111=D('8.00'), nota112=D('8.00'), nota113=D('8.00'))");
+
+class PartialSheetLeaveTest : public PartialSheetTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PartialSheetLeaveTest, EachRealLeaveRunsTheRuleOnce)
+{
+    open({QStringLiteral("S"), QStringLiteral("SI"), true, QStringLiteral("S")}, kClub);
+    const QString way = QString::fromLatin1(GetParam());
+    typeInto(0, Col::ColIns2, QStringLiteral("9.00"));
+    if (way == QLatin1String("tab")) {
+        tab();
+    } else if (way == QLatin1String("row")) {
+        clickCell(1, Col::ColIns1);
+    } else if (way == QLatin1String("button")) {
+        QTest::mouseClick(sheet->button(QStringLiteral("Notas, Comportam.")), Qt::LeftButton);
+    } else if (way == QLatin1String("press")) {
+        // A press that does not move the focus (as an accessibility action does).
+        sheet->button(QStringLiteral("Notas, Comp, Faltas"))->click();
+    } else if (way == QLatin1String("esc")) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_EQ(sheet->result(), QDialog::Rejected);
+    } else if (way == QLatin1String("close")) {
+        sheet->close();
+        EXPECT_FALSE(sheet->isVisible());
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(num(1, "nota112"), dec("9.00"));
+    EXPECT_EQ(num(1, "nota11"), dec("7.83"));
+    EXPECT_EQ(num(1, "nota111"), Decimal());
+    // Esc and the close box recompute nobody else: row 2 keeps its stored 0.
+    EXPECT_EQ(num(2, "nota11"), Decimal());
+    if (sheet->isVisible() && !grid()->activeCell()) {
+        // With no cell entered since, a further press or the closing runs nothing.
+        QTest::mouseClick(sheet->button(QStringLiteral("Notas, Comportam.")), Qt::LeftButton);
+        sheet->close();
+        EXPECT_EQ(num(1, "nota11"), dec("7.83"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PartialSheetLeaveTest,
+                         ::testing::Values("tab", "row", "button", "press", "esc", "close"));
+
+TEST_F(PartialSheetTest, SalirRecomputesEveryStudentWithoutTheCapAndCloses)
+{
+    open({}, QStringLiteral("dict(first, nota111=D('8.00'), nota112=D('9.00'), nota11=D('3.00')),"
+                            "dict(base, apellid='B', nombres='b', nota111=D('10.50'), nota112=D('9.00')),"
+                            "dict(base, apellid='C', nombres='c', nota111=D('6.99'), nota112=D('9.00'), nota11=D('7.99'))"));
+    QTest::mouseClick(sheet->button(QStringLiteral(" Salir")), Qt::LeftButton);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(sheet->result(), QDialog::Accepted);
+    EXPECT_EQ(num(1, "nota11"), dec("8.50"));
+    EXPECT_EQ(num(2, "nota111"), dec("10.50"));  // no cap in the recomputation
+    EXPECT_EQ(num(2, "nota11"), dec("9.75"));
+    EXPECT_EQ(num(3, "nota11"), Decimal());      // below 7 without reinforcement
+    EXPECT_TRUE(area().eof());
+}
+
+TEST_F(PartialSheetTest, CalcularPromedioRecomputesAndReturnsToTheFirstStudent)
+{
+    open({}, kTwo);
+    typeInto(2, Col::ColIns1, QStringLiteral("7"));
+    // The value being typed is stored and its row computed before the recomputation.
+    QTest::mouseClick(sheet->button(QStringLiteral("Calcular Promedio")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(num(3, "nota111"), Decimal::fromInt(7));
+    EXPECT_EQ(num(1, "nota11"), dec("8.50"));
+    EXPECT_EQ(num(2, "nota11"), Decimal());  // 6.50 below 7 without reinforcement
+    EXPECT_EQ(area().recno(), 1);
+    EXPECT_EQ(grid()->view()->currentIndex().row(), 0);
+    EXPECT_TRUE(grid()->view()->hasFocus());
+    ASSERT_TRUE(grid()->activeCell());
+    EXPECT_EQ(grid()->activeCell()->recno, 1);
+}
+
+TEST_F(PartialSheetTest, BehaviourFromComponents)
+{
+    open({}, kTwo);
+    typeInto(0, Col::ColComp1, QStringLiteral("b"));
+    EXPECT_TRUE(sheet->behaviourLegend()->isVisible());
+    tab();
+    EXPECT_EQ(text(1, "d111"), QStringLiteral("B"));
+    EXPECT_EQ(text(1, "disc11"), QString());  // one component blank
+    EXPECT_TRUE(sheet->behaviourLegend()->isVisible());  // now in the second component
+    typeInto(0, Col::ColComp2, QStringLiteral("a"));
+    clickCell(0, Col::ColIns1);
+    EXPECT_FALSE(sheet->behaviourLegend()->isVisible());
+    EXPECT_EQ(text(1, "d112"), QStringLiteral("A"));
+    EXPECT_EQ(text(1, "disc11"), QStringLiteral("B"));
+    // An invalid component becomes blank and blanks the letter.
+    typeInto(0, Col::ColComp2, QStringLiteral("f"));
+    tab();
+    EXPECT_EQ(text(1, "d112"), QString());
+    EXPECT_EQ(text(1, "disc11"), QString());
+}
+
+TEST_F(PartialSheetTest, TypedBehaviourLetter)
+{
+    open({QString(), QStringLiteral("NO")}, kTwo);
+    typeInto(1, Col::ColLetter, QStringLiteral("c"));
+    EXPECT_TRUE(sheet->behaviourLegend()->isVisible());
+    tab();
+    EXPECT_EQ(text(2, "disc11"), QStringLiteral("C"));
+    typeInto(1, Col::ColLetter, QStringLiteral("x"));
+    tab();
+    EXPECT_EQ(text(2, "disc11"), QString());
+    // Absences are taken as typed; nothing else changes.
+    typeInto(1, Col::ColUnjustified, QStringLiteral("999"));
+    tab();
+    EXPECT_EQ(num(2, "f11in"), Decimal::fromInt(999));
+    EXPECT_EQ(num(2, "nota11"), dec("8.25"));
+}
+
+TEST_F(PartialSheetTest, SecondTermSheetWritesItsOwnFields)
+{
+    open({}, QStringLiteral("dict(first, nota231=D('8.00'), nota232=D('7.00'), nota111=D('1.00'))"), 2, 3);
+    EXPECT_EQ(grid()->model()->text(0, Col::ColIns1), QStringLiteral("8.00"));
+    typeInto(0, Col::ColRef2, QStringLiteral("9"));
+    tab();
+    EXPECT_EQ(num(1, "nota235"), Decimal::fromInt(9));
+    EXPECT_EQ(num(1, "nota23"), dec("8.00"));  // 8 and trunc((7+9)/2) = 8
+    EXPECT_EQ(num(1, "nota11"), Decimal());
+    EXPECT_EQ(num(1, "nota111"), dec("1.00"));
+}
+
+}  // namespace
