@@ -152,7 +152,7 @@ class RegisterLayoutTest : public RegisterFixture, public ::testing::WithParamIn
 
 void expectNumber(const XlsxDump& d, const QString& cell, const QString& expected, const std::string& what)
 {
-    if (expected.isEmpty() || expected == QStringLiteral("0")) {
+    if (expected.toDouble() == 0) {
         EXPECT_TRUE(d.value(cell).isNull()) << what << " " << cell.toStdString() << " should be empty";
         return;
     }
@@ -447,7 +447,10 @@ TEST_F(RegisterCaseTest, BothTermsBuildTheSameWorkbooksFromTheSameValues)
     writeFolder(classOf({{1, 2}, {2, 2}}), {}, slotDetailFile());
     Session& s = openClass();
     for (int slotCount : {6, 15, 10}) {
+        // On the third student, who has no slot-7 grade: no question.
+        classArea().goTo(3);
         const XlsxDump first = exportAndRead([&] { registro_excel(s, 1, 2, slotCount); });
+        classArea().goTo(3);
         const XlsxDump second = exportAndRead([&] { registro_excel(s, 2, 2, slotCount); });
         expectSameWorkbook(first, second, "register " + std::to_string(slotCount));
     }
