@@ -13,7 +13,7 @@ a worker process that holds the accessibility client (it connects once per proce
         win = d.wait_window(contains=' - 2023-2024')  # a window title (exact: title=...)
         d.grid(win)            # {'headers': [...], 'rows': [[cell texts], ...]}
         d.boxes(win)           # {accessible name: text} of the text boxes
-        d.labels(win)          # texts of the labels, in tree order
+        d.labels(win)          # texts of the shown labels, top to bottom, left to right
         d.button(win, 'Salir') # {'enabled': bool, 'focused': bool} or None when absent
         d.press(win, 'Salir')  # presses the button with this exact caption
         d.select_row(win, 2)   # clicks row 2 (0-based) of the window's grid
@@ -161,6 +161,7 @@ class Desktop:
         self.size = (width, height)
         self.procs = []
         self.app = None
+        self.log = None
         self.worker = None
         self.env = None
 
@@ -257,6 +258,12 @@ class Desktop:
                 except (OSError, subprocess.TimeoutExpired):
                     pass
             _end(p)
+            for stream in (p.stdin, p.stdout, p.stderr):
+                if stream is not None:
+                    try:
+                        stream.close()
+                    except OSError:
+                        pass
         self.procs = []
         if not os.environ.get('KEEP_E2E'):
             shutil.rmtree(self.dir, ignore_errors=True)
@@ -268,6 +275,7 @@ class Desktop:
                     'QT_QPA_PLATFORM': 'xcb'})
         env.pop('AT_SPI_BUS_ADDRESS', None)
         env.update(extra_env or {})
+        self.stop()
         self.log = open(os.path.join(self.dir, 'program.log'), 'wb')
         binary = binary or program()
         self._call('set_app', name=os.path.basename(binary))
@@ -292,6 +300,9 @@ class Desktop:
         if self.app is not None:
             _end(self.app)
             self.app = None
+        if getattr(self, 'log', None) is not None:
+            self.log.close()
+            self.log = None
 
     def output(self):
         path = os.path.join(self.dir, 'program.log')
@@ -507,7 +518,7 @@ def _worker():
                 return w
         raise LookupError('no window %r; windows: %r' % (title, [w.name for w in top_windows()]))
 
-    def poll(fn, timeout):
+    def poll(fn, timeout, interval=0.1):
         deadline = time.time() + timeout
         last = None
         while True:
@@ -519,7 +530,7 @@ def _worker():
                 last = e
             if time.time() > deadline:
                 raise LookupError(str(last) if last else 'timed out')
-            time.sleep(0.1)
+            time.sleep(interval)
 
     def text_of(acc):
         try:
@@ -535,7 +546,7 @@ def _worker():
     def op_windows():
         return [w.name for w in top_windows()]
 
-    def op_wait_window(title, contains, timeout):
+    def op_wait_window(title, contains, timeout, interval=0.1):
         def f():
             for w in top_windows():
                 if (title is not None and w.name == title) or \
@@ -543,7 +554,7 @@ def _worker():
                     return w.name
             raise LookupError('no window %r; windows: %r'
                               % (title if title is not None else contains, op_windows()))
-        return poll(f, timeout)
+        return poll(f, timeout, interval)
 
     def op_wait_gone(title, timeout):
         def f():
@@ -563,9 +574,17 @@ def _worker():
             raise LookupError('no message box; windows: %r' % op_windows())
         return poll(f, timeout)
 
+    def position(acc):
+        try:
+            e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return (e.y, e.x)
+        except Exception:
+            return (0, 0)
+
     def op_labels(window):
         w = find_window(window)
-        return [c.name for c in descendants(w, lambda c: c.getRole() == pyatspi.ROLE_LABEL)]
+        found = descendants(w, lambda c: c.getRole() == pyatspi.ROLE_LABEL and showing(c))
+        return [c.name for c in sorted(found, key=position)]
 
     def op_boxes(window):
         w = find_window(window)
