@@ -181,6 +181,31 @@ TEST_F(StartUpTest, DeclaredValuesStayFalseWhenTheFileLacksThem)
     EXPECT_EQ(session->vars().get(QStringLiteral("it_sec1")), Value::logical(false));
 }
 
+TEST_F(StartUpTest, NamesWithoutRegardToCaseAndListsWithoutSomeFields)
+{
+    // A folder from Windows: other cases of the names; an assignment list with few fields.
+    write(QStringLiteral(
+        "fixtures.write_mem('g_instit.MEM', fixtures.school_settings())\n"
+        "fixtures.write_dbf('G_PROF_TMP.DBF', [fixtures.Field('cod_ext', 'C', 2), fixtures.Field('cod_mat', 'C', 7)],"
+        " [{'cod_ext': '01', 'cod_mat': 'MAT01'}])\n"
+        "fixtures.write_dbf('G_Exten.dbf', fixtures.SECTION_FIELDS, [{'cod_ext': '01', 'nom_ext': 'Básica'}])\n"));
+    ASSERT_TRUE(prepare()) << boxTexts().join(u'|').toStdString();
+    EXPECT_EQ(window->rowText(5), QStringLiteral("Básica"));
+    EXPECT_EQ(window->rowText(9), QString());
+    EXPECT_TRUE(session->vars().get(QStringLiteral("tri")).isUndefined());
+    auto p = panel();
+    p->show();
+    EXPECT_EQ(p->grid()->model()->rowCount(), 1);
+    EXPECT_EQ(p->boxText(QStringLiteral("Cod_mat:")), QStringLiteral("MAT01"));
+    EXPECT_EQ(p->boxText(QStringLiteral("Materia:")), QString());
+    EXPECT_TRUE(p->windowTitle().endsWith(QStringLiteral(" - 2023-2024  ")));
+
+    // The menu's "Salir" closes the tables and ends the run.
+    window->quitProgram();
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_FALSE(session->areas().area(n)->isOpen());
+}
+
 TEST_F(StartUpTest, TermCaptionFromTheFirstRecordOnly)
 {
     struct Case {
