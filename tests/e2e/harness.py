@@ -21,12 +21,15 @@ a worker process that holds the accessibility client (it connects once per proce
         d.key(win, 'Escape')   # xdotool key names, sent to that window
         d.close_window(win)    # what the close box does (WM_DELETE_WINDOW)
         m = d.wait_message()   # {'title':..., 'text':..., 'buttons': [...]} of a box
+        d.status()             # the status window's text, or None
         d.press(m['title'], 'Aceptar')
         rc = d.wait_exit()     # the program's exit code (fails after the timeout)
     harness.changed(before, harness.snapshot(folder))  # {'added', 'removed', 'changed'}
 
-Windows are named by their title. Every wait polls until its timeout (seconds) and raises
-harness.Failure with what it saw. Every process is ended by its PID when the block ends.
+Windows are named by their title. press(), key() and the clicks return once the input is
+sent: wait for its effect (wait_window, wait_message, wait_gone, wait_exit) before the next
+check. A window blocked by a modal box ignores close_window. Every wait polls until its
+timeout (seconds) and raises harness.Failure with what it saw. Every process is ended by its PID when the block ends.
 A test script calls harness.main(globals()) or runs unittest itself; failing checks must
 make it exit non-zero.
 """
@@ -341,6 +344,11 @@ class Desktop:
         """The first message box shown: {'title', 'text', 'buttons'}."""
         return self._call('wait_message', timeout=timeout)
 
+    def status(self):
+        """The status window's text, or None when it is not shown. (A program busy in
+        blocking work answers no accessibility query: read it once the work is done.)"""
+        return self._call('status')
+
     def labels(self, window):
         return self._call('labels', window=window)
 
@@ -580,6 +588,13 @@ def _worker():
             return (e.y, e.x)
         except Exception:
             return (0, 0)
+
+    def op_status():
+        for w in top_windows():
+            if w.name == 'Estado':
+                texts = [c.name for c in descendants(w, lambda c: c.getRole() == pyatspi.ROLE_LABEL)]
+                return '\n'.join(t for t in texts if t)
+        return None
 
     def op_labels(window):
         w = find_window(window)

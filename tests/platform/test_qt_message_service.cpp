@@ -144,16 +144,18 @@ TEST_F(QtMessageServiceTest, StatusWindowStandsOverTheMainWindow)
     service.setMainWindow(&main);
     service.status(QStringLiteral("Un momento por favor, exportando a Excel...!"));
     EXPECT_EQ(service.statusText(), QStringLiteral("Un momento por favor, exportando a Excel...!"));
-    QLabel* window = nullptr;
+    QWidget* window = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* l = qobject_cast<QLabel*>(w); l && l->isVisible())
-            window = l;
+        if (w->windowTitle() == QLatin1String("Estado") && w->isVisible())
+            window = w;
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->text(), service.statusText());
+    QLabel* label = window->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), service.statusText());
     EXPECT_TRUE(main.frameGeometry().contains(window->geometry()));
     const QPoint place = window->pos();
     service.status(QStringLiteral("Procesando: Núñez\rPeña"));
-    EXPECT_EQ(window->text(), QStringLiteral("Procesando: Núñez\nPeña"));
+    EXPECT_EQ(label->text(), QStringLiteral("Procesando: Núñez\nPeña"));
     EXPECT_EQ(window->pos(), place);
     service.clearStatus();
     EXPECT_FALSE(window->isVisible());
