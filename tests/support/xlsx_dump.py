@@ -11,6 +11,8 @@ import zipfile
 import xml.etree.ElementTree as ET
 
 import openpyxl
+from openpyxl.cell.cell import MergedCell
+from openpyxl.styles.numbers import BUILTIN_FORMATS
 from openpyxl.utils import get_column_letter
 
 NS = {
@@ -38,6 +40,16 @@ def plain(v):
     return v
 
 
+def style_of(wb, index):
+    xf = wb._cell_styles[index]
+    if xf.numFmtId < 164:
+        fmt = BUILTIN_FORMATS.get(xf.numFmtId, "General")
+    else:
+        fmt = wb._number_formats[xf.numFmtId - 164]
+    return {"font": wb._fonts[xf.fontId], "fill": wb._fills[xf.fillId], "border": wb._borders[xf.borderId],
+            "numFmt": fmt, "alignment": wb._alignments[xf.alignmentId]}
+
+
 def main(path):
     wb = openpyxl.load_workbook(path)
     ws = wb.worksheets[0]
@@ -47,7 +59,8 @@ def main(path):
         sheet_xml = ET.fromstring(z.read("xl/worksheets/sheet1.xml"))
         raw = {}
         for c in sheet_xml.iter("{%s}c" % NS["m"]):
-            raw[c.get("r")] = {"t": c.get("t"), "f": c.find("m:f", NS) is not None}
+            raw[c.get("r")] = {"t": c.get("t"), "f": c.find("m:f", NS) is not None,
+                               "s": int(c.get("s", "0"))}
         pictures = []
         for name in names:
             if re.match(r"xl/drawings/drawing\d+\.xml$", name):
@@ -80,18 +93,23 @@ def main(path):
         for c in row:
             if c.coordinate not in raw:
                 continue
-            f = c.font
+            # Merged cells lose their own style in openpyxl: take it from the file.
+            st = style_of(wb, raw[c.coordinate]["s"]) if isinstance(c, MergedCell) else {
+                "font": c.font, "fill": c.fill, "border": c.border, "numFmt": c.number_format,
+                "alignment": c.alignment}
+            f = st["font"]
+            al = st["alignment"]
             entry = {
                 "v": plain(c.value),
                 "type": c.data_type,
                 "cached": plain(cached[c.coordinate].value),
                 "font": {"name": f.name, "size": f.sz, "bold": bool(f.b), "color": rgb(f.color)},
-                "fill": rgb(c.fill.fgColor) if c.fill.fill_type == "solid" else None,
-                "border": {k: side(getattr(c.border, k)) for k in ("left", "right", "top", "bottom")},
-                "numFmt": c.number_format,
-                "h": c.alignment.horizontal,
-                "va": c.alignment.vertical,
-                "wrap": bool(c.alignment.wrap_text),
+                "fill": rgb(st["fill"].fgColor) if st["fill"].fill_type == "solid" else None,
+                "border": {k: side(getattr(st["border"], k)) for k in ("left", "right", "top", "bottom")},
+                "numFmt": st["numFmt"],
+                "h": al.horizontal,
+                "va": al.vertical,
+                "wrap": bool(al.wrap_text),
                 "raw_t": raw.get(c.coordinate, {}).get("t"),
             }
             cells[c.coordinate] = entry
