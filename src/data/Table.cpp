@@ -177,13 +177,28 @@ struct Table::Impl {
         return writeAt(pos, &now, 1, error);
     }
 
-    bool refuseWrite(QString* error) const
+    int namedField(const QString& name, QString* error) const
     {
-        if (writable)
+        const int field = byName.value(name.toLower(), -1);
+        if (field < 0 && error)
+            *error = QStringLiteral("La tabla %1 no tiene el campo %2.").arg(shown(path), name);
+        return field;
+    }
+
+    // The bytes of `v` for a field (buf holds 256), or false with the reason in `error`.
+    bool encodeForWrite(int field, const Value& v, char* buf, QString* error) const
+    {
+        if (!writable) {
+            if (error)
+                *error = QStringLiteral("La tabla %1 se abrió solo para lectura; no se puede grabar en ella.").arg(shown(path));
             return false;
+        }
+        QString reason;
+        if (encodeField(layout.fields[size_t(field)], v, codePage, buf, &reason))
+            return true;
         if (error)
-            *error = QStringLiteral("La tabla %1 se abrió solo para lectura; no se puede grabar en ella.").arg(shown(path));
-        return true;
+            *error = QStringLiteral("No se grabó en la tabla %1: %2.").arg(shown(path), reason);
+        return false;
     }
 };
 
@@ -340,50 +355,28 @@ bool Table::setValue(int recno, int field, const Value& v, QString* error)
             *error = QStringLiteral("La tabla %1 no tiene el registro %2.").arg(shown(d->path)).arg(recno);
         return false;
     }
-    if (d->refuseWrite(error))
+    char buf[256];
+    if (!d->encodeForWrite(field, v, buf, error))
         return false;
     const FieldInfo& f = d->layout.fields[size_t(field)];
-    char buf[256];
-    QString reason;
-    if (!encodeField(f, v, d->codePage, buf, &reason)) {
-        if (error)
-            *error = QStringLiteral("No se grabó en la tabla %1: %2.").arg(shown(d->path), reason);
-        return false;
-    }
     return d->writeAt(d->layout.recordPos(recno) + f.offset, buf, f.length, error)
         && d->clearNull(recno, field, error) && d->stampToday(error);
 }
 
 bool Table::setValue(int recno, const QString& name, const Value& v, QString* error)
 {
-    const int field = fieldIndex(name);
-    if (field < 0) {
-        if (error)
-            *error = QStringLiteral("La tabla %1 no tiene el campo %2.").arg(shown(d->path), name);
-        return false;
-    }
-    return setValue(recno, field, v, error);
+    const int field = d->namedField(name, error);
+    return field >= 0 && setValue(recno, field, v, error);
 }
 
 bool Table::replaceAll(const QString& name, const Value& v, const std::function<bool(int)>& where,
                        QString* error)
 {
-    const int field = fieldIndex(name);
-    if (field < 0) {
-        if (error)
-            *error = QStringLiteral("La tabla %1 no tiene el campo %2.").arg(shown(d->path), name);
-        return false;
-    }
-    if (d->refuseWrite(error))
+    const int field = d->namedField(name, error);
+    char buf[256];
+    if (field < 0 || !d->encodeForWrite(field, v, buf, error))
         return false;
     const FieldInfo& f = d->layout.fields[size_t(field)];
-    char buf[256];
-    QString reason;
-    if (!encodeField(f, v, d->codePage, buf, &reason)) {
-        if (error)
-            *error = QStringLiteral("No se grabó en la tabla %1: %2.").arg(shown(d->path), reason);
-        return false;
-    }
     bool wrote = false;
     for (int r = 1; r <= recordCount(); ++r) {
         if (where && !where(r))

@@ -59,6 +59,8 @@ PartialSheetWindow::PartialSheetWindow(Session& session, int term, int partial, 
 {
     setModal(true);
     setObjectName(QStringLiteral("nota%1%2").arg(term).arg(partial));
+    // The caption is the panel's too; the sheet's own title tells them apart.
+    setAccessibleName(titleFor(term, partial));
     const Variables& vars = session.vars();
     m_threeInsumos = !vars.isEmpty(QStringLiteral("it_n3"));
     m_behaviourFromComponents = vars.startsWith(QStringLiteral("it_comp"), QStringLiteral("SI"));

@@ -22,6 +22,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     edit->setValidator(new GridFieldValidator(*field, m_model->column(index.column()).upper, edit));
     edit->setAlignment(m_model->column(index.column()).alignment);
     edit->setAccessibleName(m_model->column(index.column()).header);
+    // isModified() is reset when the validator upper-cases the text, so typing is tracked here.
+    connect(edit, &QLineEdit::textEdited, edit, [edit] { edit->setProperty("typed", true); });
     m_editor = edit;
     return edit;
 }
@@ -34,7 +36,8 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
 
 void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
-    if (auto* edit = qobject_cast<QLineEdit*>(editor))
+    // A cell passed through without typing writes nothing.
+    if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && edit->property("typed").toBool())
         model->setData(index, edit->text(), Qt::EditRole);
 }
 

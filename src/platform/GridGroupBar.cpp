@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace talvero {
@@ -13,6 +14,7 @@ GridGroupBar::GridGroupBar(QTableView* view, QWidget* parent) : QWidget(parent),
     connect(header, &QHeaderView::sectionResized, this, &GridGroupBar::relayout);
     connect(header, &QHeaderView::geometriesChanged, this, &GridGroupBar::relayout);
     connect(header, &QHeaderView::sectionCountChanged, this, &GridGroupBar::relayout);
+    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &GridGroupBar::relayout);
 }
 
 void GridGroupBar::addGroup(int first, int last, const QString& caption)
@@ -29,6 +31,12 @@ void GridGroupBar::addGroup(int first, int last, const QString& caption)
 QSize GridGroupBar::sizeHint() const
 {
     return {100, fontMetrics().height() + 6};
+}
+
+void GridGroupBar::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    relayout();
 }
 
 void GridGroupBar::resizeEvent(QResizeEvent* event)

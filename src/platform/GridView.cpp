@@ -1,5 +1,7 @@
 #include "platform/GridView.h"
 
+#include <QScrollBar>
+
 namespace talvero {
 
 GridView::GridView(QWidget* parent) : QTableView(parent) {}
@@ -17,6 +19,12 @@ int GridView::nextInRow(int, int from, int step) const
         if (!isColumnHidden(c) && (!canFocus || canFocus(c)))
             return c;
     return -1;
+}
+
+void GridView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QTableView::scrollTo(index, hint);
+    horizontalScrollBar()->setValue(0);
 }
 
 QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)

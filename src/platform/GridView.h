@@ -16,6 +16,8 @@ public:
 
     // Stores and closes an open editor (protected in the base class).
     void storeAndClose(QWidget* editor);
+    // Vertically only: the columns stay where they are.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;

@@ -84,16 +84,9 @@ bool openClass(Session& session, ClassButton button, const ClassFormRunner& runn
         return false;
     }
 
-    if (button == ClassButton::Notas) {
-        const QString detailsName = filtro + QStringLiteral(".mem");
-        vars.set(QStringLiteral("filtro1"), Value::text(detailsName));
-        opening.holdSlotDetails();
-        QString error;
-        if (const auto detailsPath = session.folder().pathFor(detailsName);
-            !detailsPath || !SlotDetails::prepare(vars, *detailsPath, &error))
-            session.messages().stop(error.isEmpty() ? QStringLiteral("Detalles de casillas no disponibles") : error);
-    }
-
+    // The table is opened before the slot details are prepared, so that a table lacking a
+    // field the form reads is refused before anything is written; every other outcome is
+    // that of the opening's own order (an empty table still gets its slot details first).
     areas.select(2);
     QString error;
     if (!areas.open(2, *tablePath, OpenMode::Exclusive, &error)) {
@@ -102,18 +95,30 @@ bool openClass(Session& session, ClassButton button, const ClassFormRunner& runn
     }
     WorkArea& classArea = *areas.area(2);
     Table& table = *classArea.table();
-    if (table.recordCount() == 0) {
-        stopAtArea1(session, kEmptyTable);
-        return false;
-    }
-
     const QStringList missing =
         missingFields(table, requiredClassFields(button == ClassButton::Notas, tr, parcial,
                                                  !vars.isEmpty(QStringLiteral("it_n3"))));
-    if (!missing.isEmpty()) {
+    if (table.recordCount() > 0 && !missing.isEmpty()) {
+        const QString text = QStringLiteral("La tabla %1 no tiene los campos:\r%2\rAcudir a Secretaría")
+                                 .arg(table.name(), missing.join(QStringLiteral(", ")));
         areas.close(2);
-        stopAtArea1(session, QStringLiteral("La tabla %1 no tiene los campos:\r%2\rAcudir a Secretaría")
-                                 .arg(table.name(), missing.join(QStringLiteral(", "))));
+        stopAtArea1(session, text);
+        return false;
+    }
+
+    if (button == ClassButton::Notas) {
+        const QString detailsName = filtro + QStringLiteral(".mem");
+        vars.set(QStringLiteral("filtro1"), Value::text(detailsName));
+        opening.holdSlotDetails();
+        QString detailsError;
+        if (const auto detailsPath = session.folder().pathFor(detailsName);
+            !detailsPath || !SlotDetails::prepare(vars, *detailsPath, &detailsError))
+            session.messages().stop(detailsError.isEmpty() ? QStringLiteral("Detalles de casillas no disponibles")
+                                                            : detailsError);
+    }
+
+    if (table.recordCount() == 0) {
+        stopAtArea1(session, kEmptyTable);
         return false;
     }
 

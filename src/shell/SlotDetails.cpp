@@ -76,26 +76,29 @@ QString SlotDetails::pathOf(Session& session)
     return session.folder().pathFor(session.vars().text(QStringLiteral("filtro1"))).value_or(QString());
 }
 
+namespace {
+
+bool refuseEmptyPath(const QString& path, QString* error)
+{
+    if (!path.isEmpty())
+        return false;
+    if (error)
+        *error = QStringLiteral("Nombre de archivo de detalles no válido");
+    return true;
+}
+
+}  // namespace
+
 bool SlotDetails::save(Session& session, QString* error)
 {
     const QString path = pathOf(session);
-    if (path.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("Nombre de archivo de detalles no válido");
-        return false;
-    }
-    return save(session.vars(), path, error);
+    return !refuseEmptyPath(path, error) && save(session.vars(), path, error);
 }
 
 bool SlotDetails::reload(Session& session, QString* error)
 {
     const QString path = pathOf(session);
-    if (path.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("Nombre de archivo de detalles no válido");
-        return false;
-    }
-    return load(session.vars(), path, error);
+    return !refuseEmptyPath(path, error) && load(session.vars(), path, error);
 }
 
 }  // namespace talvero

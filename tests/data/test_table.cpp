@@ -458,3 +458,53 @@ TEST_P(TableVariant, ReadsWithoutTheEndMark)
 
 INSTANTIATE_TEST_SUITE_P(Versions, TableVariant, ::testing::Values(0x03, 0x30),
                          [](const ::testing::TestParamInfo<int>& i) { return i.param == 0x03 ? "v03" : "v30"; });
+
+// Dates, logicals and the binary types of the newer variant: written through our layer,
+// read back by dbfread and by us.
+TEST(TableKinds, WritesDatesLogicalsAndBinaryNumbers)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("kinds.dbf"));
+    const QJsonArray zeros8{0, 0, 0, 0, 0, 0, 0, 0};
+    writeTable(path, QJsonObject{
+                         {QStringLiteral("version"), 0x30},
+                         {QStringLiteral("fields"), QJsonArray{field("DAY", "D", 8), field("OK", "L", 1), field("ID", "I", 4),
+                                                               field("PRICE", "Y", 8, 4), field("AT", "T", 8), field("RATE", "B", 8, 2)}},
+                         {QStringLiteral("records"), QJsonArray{QJsonArray{false, QJsonArray{QString(), QStringLiteral("?"),
+                                                                                            QJsonArray{0, 0, 0, 0}, zeros8, zeros8, zeros8}}}},
+                     });
+    QString error;
+    auto t = Table::open(path, OpenMode::Exclusive, &error);
+    ASSERT_TRUE(t) << error.toStdString();
+    EXPECT_EQ(t->value(1, QStringLiteral("day")), Value::date(QDate()));
+    EXPECT_EQ(t->value(1, QStringLiteral("ok")), Value::logical(false));
+    EXPECT_EQ(t->value(1, QStringLiteral("id")), Value::number(Decimal()));
+    EXPECT_TRUE(t->value(1, QStringLiteral("at")).asDateTime().isNull());
+
+    const QDateTime at(QDate(2014, 1, 20), QTime(13, 45, 30));
+    ASSERT_TRUE(t->setValue(1, QStringLiteral("day"), Value::date(QDate(2014, 1, 20)), &error)) << error.toStdString();
+    ASSERT_TRUE(t->setValue(1, QStringLiteral("ok"), Value::logical(true), &error));
+    ASSERT_TRUE(t->setValue(1, QStringLiteral("id"), Value::number(Decimal::fromInt(-42)), &error));
+    ASSERT_TRUE(t->setValue(1, QStringLiteral("price"), Value::number(D("32.3801")), &error));
+    ASSERT_TRUE(t->setValue(1, QStringLiteral("at"), Value::dateTime(at), &error));
+    ASSERT_TRUE(t->setValue(1, QStringLiteral("rate"), Value::number(D("8.12")), &error));
+    EXPECT_FALSE(t->setValue(1, QStringLiteral("id"), Value::number(D("1.5")), &error));
+    EXPECT_FALSE(t->setValue(1, QStringLiteral("price"), Value::number(D("0.00001")), &error));
+    EXPECT_FALSE(t->setValue(1, QStringLiteral("id"), Value::number(D("3000000000")), &error));
+
+    EXPECT_EQ(t->value(1, QStringLiteral("day")).asDate(), QDate(2014, 1, 20));
+    EXPECT_TRUE(t->value(1, QStringLiteral("ok")).asLogical());
+    EXPECT_EQ(t->value(1, QStringLiteral("id")).asNumber(), Decimal::fromInt(-42));
+    EXPECT_EQ(t->value(1, QStringLiteral("price")).asNumber(), D("32.3801"));
+    EXPECT_EQ(t->value(1, QStringLiteral("at")).asDateTime(), at);
+    EXPECT_EQ(t->value(1, QStringLiteral("rate")).asNumber(), D("8.12"));
+
+    const QJsonObject rec = recordOf(dbfread(path), 1);
+    EXPECT_EQ(rec[QStringLiteral("DAY")].toString(), QStringLiteral("2014-01-20"));
+    EXPECT_TRUE(rec[QStringLiteral("OK")].toBool());
+    EXPECT_EQ(rec[QStringLiteral("ID")].toString(), QStringLiteral("-42"));
+    EXPECT_EQ(rec[QStringLiteral("PRICE")].toString(), QStringLiteral("32.3801"));
+    EXPECT_EQ(rec[QStringLiteral("AT")].toString(), QStringLiteral("2014-01-20T13:45:30"));
+    EXPECT_EQ(rec[QStringLiteral("RATE")].toString(), QStringLiteral("8.12"));
+}

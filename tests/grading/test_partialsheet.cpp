@@ -47,6 +47,20 @@ QString runFixtures(const QString& folder, const QString& code)
     return {};
 }
 
+// The stored text of a field in every record, as python3-dbfread reads the file.
+QStringList dbfreadColumn(const QString& path, const QString& field)
+{
+    const QString script = QStringLiteral(
+                               "import sys, dbfread\n"
+                               "t = dbfread.DBF(sys.argv[1], raw=True, ignore_missing_memofile=True)\n"
+                               "print('|'.join(r[sys.argv[2].upper()].decode('latin-1').strip() for r in t))\n");
+    QProcess p;
+    p.start(QStringLiteral(TALVERO_PYTHON), {QStringLiteral("-c"), script, path, field});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {QStringLiteral("dbfread failed: ") + QString::fromUtf8(p.readAllStandardError())};
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char('|'));
+}
+
 struct Settings {
     QString n3;          // it_n3
     QString comp = QStringLiteral("SI");
@@ -161,7 +175,7 @@ protected:
 const QString kTwo = QStringLiteral(
     "dict(first, nota111=D('8.00'), nota112=D('9.00')),"
     "dict(base, apellid='Benítez', nombres='Ana', nota111=D('6.50'), nota112=D('10.00'), nota11=D('8.25')),"
-    "dict(base, apellid='Castro', nombres='Luis')");
+    "dict(base, apellid='Castro', nombres='Luis', nota116=D('10.50'))");
 
 TEST_F(PartialSheetTest, ColumnsHeadersAndGroupCaptions)
 {
@@ -187,6 +201,7 @@ TEST_F(PartialSheetTest, ColumnsHeadersAndGroupCaptions)
     EXPECT_EQ(sheet->titleLabel()->text(), QStringLiteral("Notas 1er. Quimestre  1er. Parcial"));
     // The caption names the first assignment's term (tri), not the sheet's own.
     EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Colegio Central - 2023-2024  2do. Quimestre  Examen"));
+    EXPECT_EQ(sheet->accessibleName(), QStringLiteral("Notas 1er. Quimestre  1er. Parcial"));
     EXPECT_EQ(sheet->subjectCodeBox()->text(), QStringLiteral("MAT01"));
     EXPECT_EQ(sheet->subjectNameBox()->text(), QStringLiteral("Matemática"));
     EXPECT_EQ(sheet->headerLineBox()->text(), QStringLiteral("Educación Básica  Octavo Año \"A\""));
@@ -301,6 +316,7 @@ TEST_F(PartialSheetTest, LeavingAGradeCellCapsAndComputesThatRow)
     typeInto(2, Col::ColRef1, QStringLiteral("7.1"));
     clickCell(1, Col::ColRef2);  // leave to another row
     EXPECT_EQ(num(3, "nota114"), dec("7.10"));
+    EXPECT_EQ(num(3, "nota116"), Decimal());  // every grade field of the row is capped, unseen ones too
     EXPECT_EQ(num(3, "nota11"), dec("7.83"));
     EXPECT_EQ(grid()->model()->text(2, Col::ColPartial), QStringLiteral("7.83"));
     // The row left is the one computed: row 2's stale 8.25 was not touched by entering it.
@@ -320,8 +336,14 @@ class PartialSheetLeaveTest : public PartialSheetTest, public ::testing::WithPar
 TEST_P(PartialSheetLeaveTest, EachRealLeaveRunsTheRuleOnce)
 {
     open({QStringLiteral("S"), QStringLiteral("SI"), true, QStringLiteral("S")}, kClub);
-    const QString way = QString::fromLatin1(GetParam());
-    typeInto(0, Col::ColIns2, QStringLiteral("9.00"));
+    QString way = QString::fromLatin1(GetParam());
+    if (way.endsWith(QLatin1String("-cell"))) {
+        way.chop(5);
+        clickCell(0, Col::ColIns2);  // the cell holds the focus, no edit open
+        ASSERT_EQ(grid()->delegate()->openEditor(), nullptr);
+    } else {
+        typeInto(0, Col::ColIns2, QStringLiteral("9.00"));
+    }
     if (way == QLatin1String("tab")) {
         tab();
     } else if (way == QLatin1String("row")) {
@@ -354,7 +376,8 @@ TEST_P(PartialSheetLeaveTest, EachRealLeaveRunsTheRuleOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, PartialSheetLeaveTest,
-                         ::testing::Values("tab", "row", "button", "press", "esc", "close"));
+                         ::testing::Values("tab", "row", "button", "press", "esc", "close", "esc-cell",
+                                           "close-cell", "button-cell"));
 
 TEST_F(PartialSheetTest, SalirRecomputesEveryStudentWithoutTheCapAndCloses)
 {
@@ -369,6 +392,9 @@ TEST_F(PartialSheetTest, SalirRecomputesEveryStudentWithoutTheCapAndCloses)
     EXPECT_EQ(num(2, "nota11"), dec("9.75"));
     EXPECT_EQ(num(3, "nota11"), Decimal());      // below 7 without reinforcement
     EXPECT_TRUE(area().eof());
+    session->areas().close(2);
+    EXPECT_EQ(dbfreadColumn(dir.filePath(QStringLiteral("01MAT01A.dbf")), QStringLiteral("nota11")),
+              (QStringList{QStringLiteral("8.50"), QStringLiteral("9.75"), QStringLiteral("0.00")}));
 }
 
 TEST_F(PartialSheetTest, CalcularPromedioRecomputesAndReturnsToTheFirstStudent)

@@ -215,6 +215,17 @@ TEST_F(GridTest, TypedTextIsBoundedByTheFieldAndTakesBothDecimalMarks)
     EXPECT_EQ(grid->model()->text(0, 1), QStringLiteral("8.50"));  // shown with "."
 }
 
+TEST_F(GridTest, PassingThroughAnOpenEditorWritesNothing)
+{
+    src.rows[0][QStringLiteral("letter")] = Value::text(QStringLiteral("b"));
+    focusCell(0, 3);
+    QTest::keyClick(grid->view(), Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(src.writes, 0);
+    EXPECT_EQ(src.text(1, QStringLiteral("letter")), QStringLiteral("b"));
+    EXPECT_EQ(count(QStringLiteral("leave")), 1);  // it was still a leave
+}
+
 TEST_F(GridTest, LettersAreUpperCasedAsTyped)
 {
     focusCell(2, 3);

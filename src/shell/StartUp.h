@@ -1,0 +1,42 @@
+#pragma once
+// The program's start in the teacher folder: settings, main window, menu, the two lists,
+// the term caption, then the teacher panel until it closes.
+
+#include "shell/TeacherPanel.h"
+
+#include <QString>
+#include <optional>
+
+namespace talvero {
+
+class MainWindow;
+class Session;
+class Value;
+class WorkArea;
+
+class StartUp {
+public:
+    StartUp(Session& session, MainWindow& window, TeacherPanel::Actions actions = TeacherPanel::defaultActions());
+
+    // Steps up to the panel. False when the run must end; its message has been shown.
+    bool prepare();
+    // Runs the teacher panel modally; the program ends when it returns.
+    int run();
+
+    // The section name for a section code: nom_ext of the first record of the area whose
+    // cod_ext begins with the code as stored, or "..." when none does. Leaves the area there.
+    static QString sectionName(WorkArea& sections, const QString& codExt);
+    // A whole number of a field (number or digits); nullopt otherwise.
+    static std::optional<int> wholeNumber(const Value& v);
+
+private:
+    bool loadSchoolSettings();
+    bool openList(int area, const QString& fileName);
+
+    Session& m_session;
+    MainWindow& m_window;
+    TeacherPanel::Actions m_actions;
+    bool m_quit = false;
+};
+
+}  // namespace talvero

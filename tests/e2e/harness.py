@@ -1,0 +1,660 @@
+#!/usr/bin/env python3
+"""Drives the real program under a virtual X server through the accessibility tree.
+
+Each test gets its own private desktop: Xvfb, a session D-Bus, the accessibility bus, and
+a worker process that holds the accessibility client (it connects once per process).
+
+    import harness
+    folder = harness.new_folder('panel')             # fresh, empty folder for this test
+    fixtures.write_teacher_folder(folder)            # (harness.fixtures is tools/fixtures.py)
+    before = harness.snapshot(folder)
+    with harness.Desktop() as d:
+        d.start(folder)                              # the program, cwd = folder, no arguments
+        win = d.wait_window(contains=' - 2023-2024')  # a window title (exact: title=...)
+        d.grid(win)            # {'headers': [...], 'rows': [[cell texts], ...]}
+        d.boxes(win)           # {accessible name: text} of the text boxes
+        d.labels(win)          # texts of the labels, in tree order
+        d.button(win, 'Salir') # {'enabled': bool, 'focused': bool} or None when absent
+        d.press(win, 'Salir')  # presses the button with this exact caption
+        d.select_row(win, 2)   # clicks row 2 (0-based) of the window's grid
+        d.type_cell(win, row, col, '8.5')  # click, F2, Ctrl+A, text, Tab
+        d.key(win, 'Escape')   # xdotool key names, sent to that window
+        d.close_window(win)    # what the close box does (WM_DELETE_WINDOW)
+        m = d.wait_message()   # {'title':..., 'text':..., 'buttons': [...]} of a box
+        d.press(m['title'], 'Aceptar')
+        rc = d.wait_exit()     # the program's exit code (fails after the timeout)
+    harness.changed(before, harness.snapshot(folder))  # {'added', 'removed', 'changed'}
+
+Windows are named by their title. Every wait polls until its timeout (seconds) and raises
+harness.Failure with what it saw. Every process is ended by its PID when the block ends.
+A test script calls harness.main(globals()) or runs unittest itself; failing checks must
+make it exit non-zero.
+"""
+
+import atexit
+import ctypes
+import hashlib
+import json
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.environ.get('TALVERO_SOURCE_DIR', os.path.abspath(os.path.join(HERE, '..', '..')))
+sys.path.insert(0, os.path.join(SOURCE, 'tools'))
+import fixtures  # noqa: E402,F401  (re-exported for tests)
+
+PYTHON = '/usr/bin/python3'
+TIMEOUT = 20.0
+
+
+class Failure(AssertionError):
+    pass
+
+
+# ---------------------------------------------------------------------------------------------
+# Folders
+
+_ROOT = None
+
+
+def _root():
+    global _ROOT
+    if _ROOT is None:
+        _ROOT = tempfile.mkdtemp(prefix='talvero-e2e-')
+        if not os.environ.get('KEEP_E2E'):
+            atexit.register(shutil.rmtree, _ROOT, True)
+    return _ROOT
+
+
+def new_folder(name='folder'):
+    """A fresh empty folder for this test (removed at exit unless KEEP_E2E is set)."""
+    path = tempfile.mkdtemp(prefix=name + '-', dir=_root())
+    return path
+
+
+def snapshot(folder):
+    """{relative path: sha256} of every file under the folder."""
+    out = {}
+    for base, dirs, files in os.walk(folder):
+        for f in files:
+            p = os.path.join(base, f)
+            with open(p, 'rb') as fh:
+                out[os.path.relpath(p, folder)] = hashlib.sha256(fh.read()).hexdigest()
+    return out
+
+
+def changed(before, after):
+    return {'added': sorted(set(after) - set(before)),
+            'removed': sorted(set(before) - set(after)),
+            'changed': sorted(k for k in before if k in after and before[k] != after[k])}
+
+
+def program():
+    path = os.environ.get('TALVERO_BIN')
+    if not path:
+        for cand in ('build/src/app/talvero',):
+            p = os.path.join(SOURCE, cand)
+            if os.path.exists(p):
+                return p
+        raise Failure('TALVERO_BIN is not set')
+    return path
+
+
+# ---------------------------------------------------------------------------------------------
+# Processes
+
+def _children(pid):
+    kids = []
+    try:
+        for task in os.listdir('/proc/%d/task' % pid):
+            with open('/proc/%d/task/%s/children' % (pid, task)) as fh:
+                kids += [int(x) for x in fh.read().split()]
+    except OSError:
+        pass
+    return kids
+
+
+def _descendants(pid):
+    out = []
+    for k in _children(pid):
+        out += _descendants(k) + [k]
+    return out
+
+
+def _end(proc, grace=3.0):
+    """Ends a process we started, and the processes it started, by their PIDs."""
+    if proc is None:
+        return
+    pids = _descendants(proc.pid)
+    if proc.poll() is None:
+        try:
+            proc.send_signal(signal.SIGTERM)
+            proc.wait(grace)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait(grace)
+        except OSError:
+            pass
+    for pid in pids:
+        try:
+            os.kill(pid, signal.SIGTERM)
+        except OSError:
+            pass
+
+
+class Desktop:
+    """A private X server, session bus and accessibility bus, and the program in it."""
+
+    def __init__(self, width=1280, height=1024):
+        self.dir = tempfile.mkdtemp(prefix='desktop-', dir=_root())
+        self.runtime = os.path.join(self.dir, 'run')
+        os.mkdir(self.runtime, 0o700)
+        os.chmod(self.runtime, 0o700)
+        self.home = os.path.join(self.dir, 'home')
+        os.mkdir(self.home)
+        self.size = (width, height)
+        self.procs = []
+        self.app = None
+        self.worker = None
+        self.env = None
+
+    # -- setup ---------------------------------------------------------------------------
+    def __enter__(self):
+        try:
+            self._start_x()
+            self._start_buses()
+            self._start_worker()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def _base_env(self):
+        env = {k: v for k, v in os.environ.items()
+               if k not in ('AT_SPI_BUS_ADDRESS', 'DBUS_SESSION_BUS_ADDRESS', 'DISPLAY',
+                            'WAYLAND_DISPLAY', 'XAUTHORITY', 'SESSION_MANAGER')}
+        env.update({'XDG_RUNTIME_DIR': self.runtime, 'HOME': self.home,
+                    'XDG_CONFIG_HOME': os.path.join(self.home, '.config'),
+                    'XDG_CACHE_HOME': os.path.join(self.home, '.cache'),
+                    'XDG_DATA_HOME': os.path.join(self.home, '.local', 'share'),
+                    'NO_AT_BRIDGE': '0', 'GTK_A11Y': 'atspi'})
+        env.setdefault('LC_ALL', 'es_EC.UTF-8')
+        return env
+
+    def _start_x(self):
+        r, w = os.pipe()
+        xvfb = subprocess.Popen(
+            ['Xvfb', '-displayfd', str(w), '-nolisten', 'tcp', '+extension', 'XTEST',
+             '-screen', '0', '%dx%dx24' % self.size, '-noreset'],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            cwd=self.dir)
+        self.procs.append(xvfb)
+        os.close(w)
+        data = b''
+        deadline = time.time() + 20
+        while not data.endswith(b'\n'):
+            if time.time() > deadline or xvfb.poll() is not None:
+                raise Failure('Xvfb did not start')
+            ready, _, _ = select.select([r], [], [], 0.5)
+            if ready:
+                chunk = os.read(r, 64)
+                if not chunk:
+                    break
+                data += chunk
+        os.close(r)
+        self.display = ':' + data.decode().strip()
+        self.env = self._base_env()
+        self.env['DISPLAY'] = self.display
+
+    def _start_buses(self):
+        bus = subprocess.Popen(['dbus-daemon', '--session', '--nofork', '--print-address=1',
+                                '--address=unix:path=%s/bus' % self.runtime],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=self.env)
+        self.procs.append(bus)
+        address = bus.stdout.readline().decode().strip()
+        if not address:
+            raise Failure('dbus-daemon did not start')
+        self.env['DBUS_SESSION_BUS_ADDRESS'] = address
+        launcher = subprocess.Popen(['/usr/libexec/at-spi-bus-launcher', '--launch-immediately'],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                    env=self.env)
+        self.procs.append(launcher)
+        deadline = time.time() + 20
+        while time.time() < deadline:
+            out = subprocess.run(
+                ['dbus-send', '--session', '--dest=org.freedesktop.DBus', '--print-reply',
+                 '/org/freedesktop/DBus', 'org.freedesktop.DBus.NameHasOwner',
+                 'string:org.a11y.Bus'], env=self.env, capture_output=True, text=True)
+            if 'boolean true' in out.stdout:
+                return
+            time.sleep(0.1)
+        raise Failure('the accessibility bus did not start')
+
+    def _start_worker(self):
+        self.worker = subprocess.Popen([PYTHON, os.path.abspath(__file__), '--worker'],
+                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                       env=self.env, cwd=self.dir)
+        self.procs.append(self.worker)
+        self._call('ping')
+
+    def close(self):
+        self.stop()
+        for p in reversed(self.procs):
+            if p is self.worker and p.poll() is None:
+                try:
+                    p.stdin.close()
+                    p.wait(2)
+                except (OSError, subprocess.TimeoutExpired):
+                    pass
+            _end(p)
+        self.procs = []
+        if not os.environ.get('KEEP_E2E'):
+            shutil.rmtree(self.dir, ignore_errors=True)
+
+    # -- the program -----------------------------------------------------------------------
+    def start(self, folder, binary=None, extra_env=None):
+        env = dict(self.env)
+        env.update({'QT_LINUX_ACCESSIBILITY_ALWAYS_ON': '1', 'QT_ACCESSIBILITY': '1',
+                    'QT_QPA_PLATFORM': 'xcb'})
+        env.pop('AT_SPI_BUS_ADDRESS', None)
+        env.update(extra_env or {})
+        self.log = open(os.path.join(self.dir, 'program.log'), 'wb')
+        binary = binary or program()
+        self._call('set_app', name=os.path.basename(binary))
+        self.app = subprocess.Popen([binary], cwd=folder, env=env,
+                                    stdout=self.log, stderr=subprocess.STDOUT)
+        self.started = time.time()
+        return self.app
+
+    def running(self):
+        return self.app is not None and self.app.poll() is None
+
+    def wait_exit(self, timeout=TIMEOUT):
+        if self.app is None:
+            raise Failure('the program was not started')
+        try:
+            return self.app.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure('the program did not end within %ss; windows: %s'
+                          % (timeout, self.windows()))
+
+    def stop(self):
+        if self.app is not None:
+            _end(self.app)
+            self.app = None
+
+    def output(self):
+        path = os.path.join(self.dir, 'program.log')
+        try:
+            with open(path, 'rb') as fh:
+                return fh.read().decode('utf-8', 'replace')
+        except OSError:
+            return ''
+
+    # -- the accessibility worker ----------------------------------------------------------
+    def _call(self, op, **args):
+        if self.worker is None or self.worker.poll() is not None:
+            raise Failure('accessibility worker is not running')
+        self.worker.stdin.write((json.dumps({'op': op, 'args': args}) + '\n').encode())
+        self.worker.stdin.flush()
+        line = self.worker.stdout.readline()
+        if not line:
+            raise Failure('accessibility worker ended')
+        reply = json.loads(line)
+        if 'error' in reply:
+            raise Failure('%s: %s' % (op, reply['error']))
+        return reply['result']
+
+    def windows(self):
+        """Titles of the program's visible windows, top-level in tree order."""
+        return self._call('windows')
+
+    def wait_window(self, title=None, contains=None, timeout=TIMEOUT):
+        """Waits for a window by exact title (or by a part of it); returns its title."""
+        return self._call('wait_window', title=title, contains=contains, timeout=timeout)
+
+    def wait_gone(self, title, timeout=TIMEOUT):
+        return self._call('wait_gone', title=title, timeout=timeout)
+
+    def wait_message(self, timeout=TIMEOUT):
+        """The first message box shown: {'title', 'text', 'buttons'}."""
+        return self._call('wait_message', timeout=timeout)
+
+    def labels(self, window):
+        return self._call('labels', window=window)
+
+    def boxes(self, window):
+        return self._call('boxes', window=window)
+
+    def button(self, window, caption):
+        return self._call('button', window=window, caption=caption)
+
+    def press(self, window, caption, timeout=TIMEOUT):
+        return self._call('press', window=window, caption=caption, timeout=timeout)
+
+    def grid(self, window, index=0):
+        return self._call('grid', window=window, index=index)
+
+    def cell_center(self, window, row, col, index=0):
+        return self._call('cell_center', window=window, row=row, col=col, index=index)
+
+    # -- real input ------------------------------------------------------------------------
+    def xdotool(self, *args):
+        subprocess.run(['xdotool'] + [str(a) for a in args], env=self.env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def window_id(self, title, timeout=TIMEOUT):
+        deadline = time.time() + timeout
+        while True:
+            out = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', '.'],
+                                 env=self.env, capture_output=True, text=True).stdout.split()
+            for wid in out:
+                name = subprocess.run(['xdotool', 'getwindowname', wid], env=self.env,
+                                      capture_output=True, text=True).stdout.rstrip('\n')
+                if name == title:
+                    return int(wid)
+            if time.time() > deadline:
+                raise Failure('no X window titled %r' % title)
+            time.sleep(0.1)
+
+    def focus(self, window):
+        wid = self.window_id(window)
+        self.xdotool('windowraise', wid)
+        self.xdotool('windowfocus', '--sync', wid)
+        time.sleep(0.1)
+        return wid
+
+    def key(self, window, *keys):
+        self.focus(window)
+        for k in keys:
+            self.xdotool('key', '--clearmodifiers', k)
+            time.sleep(0.05)
+
+    def type_text(self, window, text):
+        self.focus(window)
+        self.xdotool('type', '--delay', '20', text)
+
+    def click(self, x, y, double=False):
+        self.xdotool('mousemove', '--sync', x, y)
+        self.xdotool('click', '--repeat', 2 if double else 1, '--delay', 80, 1)
+
+    def select_row(self, window, row, col=0, index=0, double=False):
+        self.focus(window)
+        x, y = self.cell_center(window, row, col, index)
+        self.click(x, y, double)
+        time.sleep(0.15)
+
+    def type_cell(self, window, row, col, text, index=0):
+        self.select_row(window, row, col, index)
+        for k in ('F2', 'ctrl+a'):
+            self.xdotool('key', '--clearmodifiers', k)
+        self.xdotool('type', '--delay', '20', text)
+        self.xdotool('key', '--clearmodifiers', 'Tab')
+        time.sleep(0.15)
+
+    def close_window(self, window):
+        """Sends WM_DELETE_WINDOW, as a window manager does for the close box."""
+        wid = self.window_id(window)
+        x11 = ctypes.cdll.LoadLibrary('libX11.so.6')
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                   ctypes.c_void_p]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        dpy = x11.XOpenDisplay(self.display.encode())
+        if not dpy:
+            raise Failure('cannot open display %s' % self.display)
+
+        class ClientMessage(ctypes.Structure):
+            _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong),
+                        ('send_event', ctypes.c_int), ('display', ctypes.c_void_p),
+                        ('window', ctypes.c_ulong), ('message_type', ctypes.c_ulong),
+                        ('format', ctypes.c_int), ('data', ctypes.c_long * 5),
+                        ('pad', ctypes.c_long * 12)]
+        ev = ClientMessage()
+        ev.type = 33  # ClientMessage
+        ev.send_event = 1
+        ev.display = dpy
+        ev.window = wid
+        ev.message_type = x11.XInternAtom(dpy, b'WM_PROTOCOLS', 0)
+        ev.format = 32
+        ev.data[0] = x11.XInternAtom(dpy, b'WM_DELETE_WINDOW', 0)
+        ev.data[1] = 0  # CurrentTime
+        x11.XSendEvent(dpy, wid, 0, 0, ctypes.byref(ev))
+        x11.XFlush(dpy)
+        x11.XCloseDisplay(dpy)
+
+
+# ---------------------------------------------------------------------------------------------
+# The worker: the accessibility client, one per desktop
+
+def _worker():
+    import pyatspi
+    app_name = ['talvero']
+
+    def apps():
+        desk = pyatspi.Registry.getDesktop(0)
+        out = []
+        for i in range(desk.childCount):
+            try:
+                a = desk.getChildAtIndex(i)
+            except Exception:
+                continue
+            if a is not None and a.name == app_name[0]:
+                out.append(a)
+        return out
+
+    def showing(acc):
+        try:
+            return acc.getState().contains(pyatspi.STATE_SHOWING) or \
+                acc.getState().contains(pyatspi.STATE_VISIBLE)
+        except Exception:
+            return False
+
+    def top_windows():
+        out = []
+        for a in apps():
+            for i in range(a.childCount):
+                try:
+                    w = a.getChildAtIndex(i)
+                except Exception:
+                    continue
+                if w is not None and showing(w):
+                    out.append(w)
+        return out
+
+    def descendants(acc, pred, out=None, depth=0):
+        if out is None:
+            out = []
+        if depth > 40:
+            return out
+        try:
+            n = acc.childCount
+        except Exception:
+            return out
+        for i in range(n):
+            try:
+                c = acc.getChildAtIndex(i)
+            except Exception:
+                continue
+            if c is None:
+                continue
+            try:
+                if pred(c):
+                    out.append(c)
+            except Exception:
+                pass
+            if c.getRole() not in (pyatspi.ROLE_TABLE_CELL,):
+                descendants(c, pred, out, depth + 1)
+        return out
+
+    def find_window(title):
+        for w in top_windows():
+            if w.name == title:
+                return w
+        raise LookupError('no window %r; windows: %r' % (title, [w.name for w in top_windows()]))
+
+    def poll(fn, timeout):
+        deadline = time.time() + timeout
+        last = None
+        while True:
+            try:
+                r = fn()
+                if r is not None:
+                    return r
+            except LookupError as e:
+                last = e
+            if time.time() > deadline:
+                raise LookupError(str(last) if last else 'timed out')
+            time.sleep(0.1)
+
+    def text_of(acc):
+        try:
+            t = acc.queryText()
+            return t.getText(0, t.characterCount)
+        except Exception:
+            return None
+
+    def find_button(w, caption):
+        found = descendants(w, lambda c: c.getRole() == pyatspi.ROLE_PUSH_BUTTON and c.name == caption)
+        return found[0] if found else None
+
+    def op_windows():
+        return [w.name for w in top_windows()]
+
+    def op_wait_window(title, contains, timeout):
+        def f():
+            for w in top_windows():
+                if (title is not None and w.name == title) or \
+                        (contains is not None and contains in w.name):
+                    return w.name
+            raise LookupError('no window %r; windows: %r'
+                              % (title if title is not None else contains, op_windows()))
+        return poll(f, timeout)
+
+    def op_wait_gone(title, timeout):
+        def f():
+            if title in op_windows():
+                raise LookupError('window %r still shown' % title)
+            return True
+        return poll(f, timeout)
+
+    def op_wait_message(timeout):
+        def f():
+            for w in top_windows():
+                if w.getRole() in (pyatspi.ROLE_ALERT,):
+                    labels = [c.name for c in descendants(w, lambda c: c.getRole() == pyatspi.ROLE_LABEL)
+                              if c.name]
+                    buttons = [c.name for c in descendants(w, lambda c: c.getRole() == pyatspi.ROLE_PUSH_BUTTON)]
+                    return {'title': w.name, 'text': '\n'.join(labels), 'buttons': buttons}
+            raise LookupError('no message box; windows: %r' % op_windows())
+        return poll(f, timeout)
+
+    def op_labels(window):
+        w = find_window(window)
+        return [c.name for c in descendants(w, lambda c: c.getRole() == pyatspi.ROLE_LABEL)]
+
+    def op_boxes(window):
+        w = find_window(window)
+        out = {}
+        for c in descendants(w, lambda c: c.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY,
+                                                          pyatspi.ROLE_PASSWORD_TEXT)):
+            name = c.name
+            key, i = name, 2
+            while key in out:
+                key = '%s#%d' % (name, i)
+                i += 1
+            out[key] = text_of(c)
+        return out
+
+    def op_button(window, caption):
+        w = find_window(window)
+        b = find_button(w, caption)
+        if b is None:
+            return None
+        st = b.getState()
+        return {'enabled': st.contains(pyatspi.STATE_ENABLED) and st.contains(pyatspi.STATE_SENSITIVE),
+                'focused': st.contains(pyatspi.STATE_FOCUSED)}
+
+    def op_press(window, caption, timeout):
+        def f():
+            w = find_window(window)
+            b = find_button(w, caption)
+            if b is None:
+                raise LookupError('no button %r in %r; buttons: %r' % (
+                    caption, window, [c.name for c in descendants(
+                        w, lambda c: c.getRole() == pyatspi.ROLE_PUSH_BUTTON)]))
+            act = b.queryAction()
+            for i in range(act.nActions):
+                if act.getName(i).lower() in ('press', 'click'):
+                    act.doAction(i)
+                    return True
+            act.doAction(0)
+            return True
+        return poll(f, timeout)
+
+    def tables(window):
+        w = find_window(window)
+        return descendants(w, lambda c: c.getRole() == pyatspi.ROLE_TABLE)
+
+    def op_grid(window, index):
+        t = tables(window)[index]
+        tab = t.queryTable()
+        headers = []
+        for c in range(tab.nColumns):
+            h = tab.getColumnHeader(c)
+            headers.append(h.name if h is not None else tab.getColumnDescription(c))
+        rows = []
+        for r in range(tab.nRows):
+            row = []
+            for c in range(tab.nColumns):
+                cell = tab.getAccessibleAt(r, c)
+                row.append(cell.name if cell is not None else None)
+            rows.append(row)
+        return {'headers': headers, 'rows': rows}
+
+    def op_cell_center(window, row, col, index):
+        t = tables(window)[index]
+        cell = t.queryTable().getAccessibleAt(row, col)
+        e = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return [e.x + e.width // 2, e.y + e.height // 2]
+
+    ops = {k[3:]: v for k, v in locals().items() if k.startswith('op_')}
+    ops['ping'] = lambda: True
+
+    def set_app(name):
+        app_name[0] = name
+        return True
+    ops['set_app'] = set_app
+    for line in sys.stdin:
+        req = json.loads(line)
+        try:
+            result = ops[req['op']](**req['args'])
+            reply = {'result': result}
+        except Exception as e:  # reported to the test
+            reply = {'error': '%s: %s' % (type(e).__name__, e)}
+        sys.stdout.write(json.dumps(reply) + '\n')
+        sys.stdout.flush()
+
+
+def main(namespace=None):
+    """Runs the unittest cases of the calling script and exits non-zero on failure."""
+    import unittest
+    unittest.main(module=None if namespace is None else namespace.get('__name__', '__main__'))
+
+
+if __name__ == '__main__' and '--worker' in sys.argv:
+    _worker()

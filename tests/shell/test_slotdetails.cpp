@@ -1,0 +1,154 @@
+// The slot-detail file: its 114 variables, prepare, narrow load, save and reload.
+
+#include "data/Variables.h"
+#include "platform/MessageService.h"
+#include "platform/Session.h"
+#include "shell/SlotDetails.h"
+#include "support/ClassFixtures.h"
+#include "support/MemReadDump.h"
+
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace talvero {
+namespace {
+
+using test::MemEntry;
+
+const QString kBlank20 = QString(20, QLatin1Char(' '));
+
+TEST(SlotDetailsNames, The114InTheirKinds)
+{
+    const QStringList& names = SlotDetails::names();
+    ASSERT_EQ(names.size(), 114);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 114);
+    EXPECT_EQ(names.first(), QStringLiteral("I101D"));
+    EXPECT_EQ(names.last(), QStringLiteral("I304FR"));
+    for (const char* n : {"I115D", "I201D", "I315D", "I101F", "I315F", "I101DR", "I304DR", "I101FR", "I204FR"})
+        EXPECT_TRUE(names.contains(QString::fromLatin1(n))) << n;
+    for (const char* n : {"I100D", "I116D", "I105DR", "I401D", "I105FR"})
+        EXPECT_FALSE(names.contains(QString::fromLatin1(n))) << n;
+    int dates = 0;
+    for (const QString& n : names)
+        dates += SlotDetails::isDateName(n) ? 1 : 0;
+    EXPECT_EQ(dates, 57);
+    EXPECT_TRUE(SlotDetails::isDateName(QStringLiteral("I203FR")));
+    EXPECT_FALSE(SlotDetails::isDateName(QStringLiteral("I203DR")));
+}
+
+class SlotDetailsFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("01MAT01A.mem"));
+        m_vars.set(QStringLiteral("it_nombre"), Value::text(QStringLiteral("MI ESCUELA")));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    Variables m_vars;
+};
+
+TEST_F(SlotDetailsFile, PrepareWritesABlankFileWhenMissing)
+{
+    QString error;
+    ASSERT_TRUE(SlotDetails::prepare(m_vars, m_path, &error)) << error.toStdString();
+    const auto dump = test::memReadDump(m_path);
+    ASSERT_TRUE(dump.ok) << dump.error.toStdString();
+    ASSERT_EQ(dump.entries.size(), 114u);
+    for (size_t i = 0; i < dump.entries.size(); ++i) {
+        const MemEntry& e = dump.entries[i];
+        EXPECT_EQ(e.name, SlotDetails::names()[qsizetype(i)]);
+        if (SlotDetails::isDateName(e.name)) {
+            EXPECT_EQ(e.type, QStringLiteral("D")) << e.name.toStdString();
+            EXPECT_EQ(e.value, QStringLiteral("0.0")) << e.name.toStdString();
+        } else {
+            EXPECT_EQ(e.type, QStringLiteral("C")) << e.name.toStdString();
+            EXPECT_EQ(e.value, kBlank20) << e.name.toStdString();
+        }
+    }
+    EXPECT_EQ(m_vars.text(QStringLiteral("I212D")), kBlank20);
+    EXPECT_EQ(m_vars.get(QStringLiteral("I212F")).kind(), ValueKind::Date);
+    EXPECT_TRUE(m_vars.date(QStringLiteral("I212F")).isNull());
+    EXPECT_EQ(m_vars.text(QStringLiteral("it_nombre")), QStringLiteral("MI ESCUELA"));
+}
+
+TEST_F(SlotDetailsFile, PrepareLoadsOnlyTheSlotVariablesOfAnOlderFile)
+{
+    ASSERT_TRUE(test::writeMem(m_path, {
+        {QStringLiteral("I101D"), QStringLiteral("C"), QStringLiteral("Prueba escrita      ")},
+        {QStringLiteral("I101F"), QStringLiteral("D"), QStringLiteral("2026-05-04")},
+        {QStringLiteral("I304DR"), QStringLiteral("C"), QStringLiteral("Refuerzo lección   ")},
+        {QStringLiteral("IT_NOMBRE"), QStringLiteral("C"), QStringLiteral("OTRA ESCUELA")},
+        {QStringLiteral("VIEJO"), QStringLiteral("N"), QStringLiteral("5")},
+    }));
+    QString error;
+    ASSERT_TRUE(SlotDetails::prepare(m_vars, m_path, &error)) << error.toStdString();
+    EXPECT_EQ(m_vars.text(QStringLiteral("I101D")), QStringLiteral("Prueba escrita      "));
+    EXPECT_EQ(m_vars.date(QStringLiteral("I101F")), QDate(2026, 5, 4));
+    EXPECT_EQ(m_vars.text(QStringLiteral("I304DR")), QStringLiteral("Refuerzo lección   "));
+    // Missing in the file: blank.
+    EXPECT_EQ(m_vars.text(QStringLiteral("I315D")), kBlank20);
+    EXPECT_TRUE(m_vars.date(QStringLiteral("I102F")).isNull());
+    // Nothing else of the run changes, nothing else is taken.
+    EXPECT_EQ(m_vars.text(QStringLiteral("it_nombre")), QStringLiteral("MI ESCUELA"));
+    EXPECT_FALSE(m_vars.has(QStringLiteral("viejo")));
+
+    // Saving writes the 114 alone: the older file's other variables are gone.
+    m_vars.set(QStringLiteral("I203D"), Value::text(QStringLiteral("Tarea 3             ")));
+    ASSERT_TRUE(SlotDetails::save(m_vars, m_path, &error)) << error.toStdString();
+    const auto dump = test::memReadDump(m_path);
+    ASSERT_TRUE(dump.ok) << dump.error.toStdString();
+    ASSERT_EQ(dump.entries.size(), 114u);
+    QStringList stored;
+    for (const MemEntry& e : dump.entries)
+        stored << e.name;
+    EXPECT_EQ(stored, SlotDetails::names());
+    EXPECT_EQ(dump.find(QStringLiteral("I203D"))->value, QStringLiteral("Tarea 3             "));
+    EXPECT_EQ(dump.find(QStringLiteral("I101D"))->value, QStringLiteral("Prueba escrita      "));
+    // 2026-05-04 as a Julian day number.
+    EXPECT_EQ(dump.find(QStringLiteral("I101F"))->value, QStringLiteral("2461165.0"));
+}
+
+TEST_F(SlotDetailsFile, ReloadReplacesUnsavedEdits)
+{
+    QString error;
+    ASSERT_TRUE(SlotDetails::prepare(m_vars, m_path, &error)) << error.toStdString();
+    m_vars.set(QStringLiteral("I105D"), Value::text(QStringLiteral("Guardado            ")));
+    m_vars.set(QStringLiteral("I105F"), Value::date(QDate(2026, 6, 1)));
+    ASSERT_TRUE(SlotDetails::save(m_vars, m_path, &error)) << error.toStdString();
+    m_vars.set(QStringLiteral("I105D"), Value::text(QStringLiteral("Sin guardar         ")));
+    m_vars.set(QStringLiteral("I106D"), Value::text(QStringLiteral("Sin guardar         ")));
+    ASSERT_TRUE(SlotDetails::load(m_vars, m_path, &error)) << error.toStdString();
+    EXPECT_EQ(m_vars.text(QStringLiteral("I105D")), QStringLiteral("Guardado            "));
+    EXPECT_EQ(m_vars.date(QStringLiteral("I105F")), QDate(2026, 6, 1));
+    EXPECT_EQ(m_vars.text(QStringLiteral("I106D")), kBlank20);
+}
+
+TEST_F(SlotDetailsFile, SessionSaveUsesFiltro1AndRefusesAnUnsafeName)
+{
+    MessageRecorder messages;
+    Session session(m_dir.path(), SystemSettings::defaults(), messages);
+    // The existing file is found whatever the case of its name.
+    ASSERT_TRUE(test::writeMem(m_dir.filePath(QStringLiteral("01mat01a.MEM")),
+                               {{QStringLiteral("I101D"), QStringLiteral("C"), QStringLiteral("Antes")}}));
+    session.vars().set(QStringLiteral("filtro1"), Value::text(QStringLiteral("01MAT01A.mem")));
+    SlotDetails::setBlank(session.vars());
+    session.vars().set(QStringLiteral("I101D"), Value::text(QStringLiteral("Despues             ")));
+    QString error;
+    ASSERT_TRUE(SlotDetails::save(session, &error)) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(m_path));
+    const auto dump = test::memReadDump(m_dir.filePath(QStringLiteral("01mat01a.MEM")));
+    ASSERT_TRUE(dump.ok);
+    EXPECT_EQ(dump.find(QStringLiteral("I101D"))->value, QStringLiteral("Despues             "));
+
+    session.vars().set(QStringLiteral("filtro1"), Value::text(QStringLiteral("../fuera.mem")));
+    EXPECT_FALSE(SlotDetails::save(session, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(SlotDetails::reload(session, &error));
+}
+
+}  // namespace
+}  // namespace talvero
