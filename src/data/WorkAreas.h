@@ -55,6 +55,7 @@ public:
 private:
     friend class WorkAreas;
     void syncRelation();
+    void followInto(WorkArea& child);
     bool passes(int pos);  // the filter, evaluated with the cursor at `pos`
     void moveTo(int pos);
     void buildVisit();
@@ -70,6 +71,7 @@ private:
     QString m_relKey;
     int m_relChild = 0;
     bool m_inFilter = false;
+    bool m_inSync = false;
     std::vector<QByteArray> m_textKeys;  // keys of a text order, in m_visit's order
     bool m_numericOrder = false;
     QString m_relKeyInChild;  // key field a parent seeks on when this area has no order
