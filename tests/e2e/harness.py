@@ -372,18 +372,38 @@ class Desktop:
         subprocess.run(['xdotool'] + [str(a) for a in args], env=self.env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
+    def _x_windows(self):
+        out = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', '.'],
+                             env=self.env, capture_output=True, text=True).stdout.split()
+        for wid in out:
+            name = subprocess.run(['xdotool', 'getwindowname', wid], env=self.env,
+                                  capture_output=True, text=True).stdout.rstrip('\n')
+            yield int(wid), name
+
+    def _x_geometry(self, wid):
+        out = subprocess.run(['xdotool', 'getwindowgeometry', '--shell', str(wid)], env=self.env,
+                             capture_output=True, text=True).stdout
+        g = dict(line.split('=', 1) for line in out.split() if '=' in line)
+        return [int(g.get(k, -1)) for k in ('X', 'Y', 'WIDTH', 'HEIGHT')]
+
     def window_id(self, title, timeout=TIMEOUT):
+        """The X window of a window named `title`: by its X title, else by its place."""
         deadline = time.time() + timeout
         while True:
-            out = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', '.'],
-                                 env=self.env, capture_output=True, text=True).stdout.split()
-            for wid in out:
-                name = subprocess.run(['xdotool', 'getwindowname', wid], env=self.env,
-                                      capture_output=True, text=True).stdout.rstrip('\n')
+            windows = list(self._x_windows())
+            for wid, name in windows:
                 if name == title:
-                    return int(wid)
+                    return wid
+            try:
+                extents = self._call('window_extents', window=title)
+            except Failure:
+                extents = None
+            if extents:
+                for wid, _ in windows:
+                    if self._x_geometry(wid) == extents:
+                        return wid
             if time.time() > deadline:
-                raise Failure('no X window titled %r' % title)
+                raise Failure('no X window for %r; X windows: %r' % (title, [n for _, n in windows]))
             time.sleep(0.1)
 
     def focus(self, window):
@@ -588,6 +608,10 @@ def _worker():
             return (e.y, e.x)
         except Exception:
             return (0, 0)
+
+    def op_window_extents(window):
+        e = find_window(window).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return [e.x, e.y, e.width, e.height]
 
     def op_status():
         for w in top_windows():
