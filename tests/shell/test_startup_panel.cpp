@@ -407,6 +407,9 @@ TEST_F(StartUpTest, MailSettingsReplaceAbsencesSwitch)
     auto p = panel();
     EXPECT_EQ(session->vars().get(QStringLiteral("em_falt")), Value::logical(false));
     EXPECT_EQ(session->vars().text(QStringLiteral("em_mail")), QStringLiteral("secretaria@colegio.example"));
+    EXPECT_EQ(session->vars().text(QStringLiteral("em_smtp")), QStringLiteral("smtp.colegio.example"));
+    // The password is never one of the run's values.
+    EXPECT_FALSE(session->vars().has(QStringLiteral("em_pass")));
 }
 
 TEST_F(StartUpTest, ClosingClosesTablesAndDeletesTheFolderTemporaryFilesOnly)
