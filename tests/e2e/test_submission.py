@@ -208,4 +208,4 @@ def write_settings(home, probe_port, ca_file):
 
 
 if __name__ == '__main__':
-    harness.main(globals())
+    unittest.main()
