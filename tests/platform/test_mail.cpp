@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_tmp.isValid());
-        m_address = randomLoopbackAddress();
+        m_address = processLoopbackAddress();
         QString error;
         ASSERT_TRUE(makeTestCertificates(m_tmp.path() + u"/certs"_qs, &m_certs, &error, m_address))
             << error.toStdString();
@@ -198,9 +198,10 @@ TEST_F(MailTest, FailuresShowTheErrorTextAndSendNothing)
         c.change(r);
         EXPECT_FALSE(enviar_email(m_msgs, m_settings, r));
         expectErrorBox();
-        if (c.number && !m_msgs.boxes.empty())
+        if (c.number && !m_msgs.boxes.empty()) {
             EXPECT_TRUE(m_msgs.boxes[0].text.startsWith(u"Error: "_qs + QString::number(c.number).rightJustified(10)))
                 << m_msgs.boxes[0].text.toStdString();
+        }
         for (const MessageBoxSpec& b : m_msgs.boxes)
             EXPECT_FALSE(b.text.contains(u"Otra-Clave-1"_qs));
     }

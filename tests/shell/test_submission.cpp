@@ -334,7 +334,7 @@ protected:
         SubmissionTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_address = randomLoopbackAddress();
+        m_address = processLoopbackAddress();
         QString error;
         ASSERT_TRUE(makeTestCertificates(m_tmp.path() + u"/certs"_qs, &m_certs, &error, m_address)) << error.toStdString();
         m_settings.caFile = m_certs.caFile;

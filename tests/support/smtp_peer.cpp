@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QRandomGenerator>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -64,10 +63,11 @@ bool makeServer(const QString& dir, const QString& ca, const QString& name, QStr
 
 }  // namespace
 
-QString randomLoopbackAddress()
+QString processLoopbackAddress()
 {
-    QRandomGenerator* r = QRandomGenerator::system();
-    return u"127.%1.%2.%3"_qs.arg(r->bounded(1, 255)).arg(r->bounded(0, 256)).arg(r->bounded(1, 255));
+    // Process ids stay below 2^22 on Linux: the upper six bits go into the second byte, above 63.
+    const quint32 pid = quint32(::getpid());
+    return u"127.%1.%2.%3"_qs.arg(64 + ((pid >> 16) & 0x3F)).arg((pid >> 8) & 0xFF).arg(pid & 0xFF);
 }
 
 bool makeTestCertificates(const QString& dir, TestCertificates* out, QString* error,

@@ -21,9 +21,10 @@ struct TestCertificates {
 bool makeTestCertificates(const QString& dir, TestCertificates* out, QString* error,
                           const QString& extraAddress = QString());
 
-// A random loopback address other than 127.0.0.1, so that parallel tests can each listen on
-// port 465 (TLS from the first byte) without meeting.
-QString randomLoopbackAddress();
+// A loopback address of this process alone (made from its process id, which no other running
+// process shares), so that tests running side by side can each listen on port 465 (TLS from
+// the first byte) without ever meeting. Never 127.0.0.x.
+QString processLoopbackAddress();
 
 // A bare TCP listener on 127.0.0.1 and a free port (an internet probe that answers).
 class ProbeListener {
