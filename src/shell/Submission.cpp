@@ -22,23 +22,18 @@ namespace {
 constexpr int kStatusMs = 5000;
 const QString kCR = QStringLiteral("\r");
 
-struct Term {
-    QString tag;   // "1Q1P-"
-    QString text;  // "1er. Quimestre; 1er. Parcial"
+struct TermRow {
+    int tr, parcial;
+    const char* tag;
+    const char* text;
 };
 
-Term termOf(const Decimal& tr, const Decimal& parcial)
-{
-    static const char* const terms[] = {"1er. Quimestre", "2do. Quimestre"};
-    static const char* const partials[] = {"1er. Parcial", "2do. Parcial", "3er. Parcial", "Examen"};
-    static const char* const tags[] = {"1P-", "2P-", "3P-", "EX-"};
-    for (int t = 1; t <= 2; ++t)
-        for (int p = 1; p <= 4; ++p)
-            if (tr == Decimal::fromInt(t) && parcial == Decimal::fromInt(p))
-                return {QString::number(t) + QLatin1Char('Q') + QLatin1String(tags[p - 1]),
-                        QLatin1String(terms[t - 1]) + QStringLiteral("; ") + QLatin1String(partials[p - 1])};
-    return {};  // outside the table: no tag and no text
-}
+const TermRow kTerms[] = {
+    {1, 1, "1Q1P-", "1er. Quimestre; 1er. Parcial"}, {1, 2, "1Q2P-", "1er. Quimestre; 2do. Parcial"},
+    {1, 3, "1Q3P-", "1er. Quimestre; 3er. Parcial"}, {1, 4, "1QEX-", "1er. Quimestre; Examen"},
+    {2, 1, "2Q1P-", "2do. Quimestre; 1er. Parcial"}, {2, 2, "2Q2P-", "2do. Quimestre; 2do. Parcial"},
+    {2, 3, "2Q3P-", "2do. Quimestre; 3er. Parcial"}, {2, 4, "2QEX-", "2do. Quimestre; Examen"},
+};
 
 // The teacher's name up to its first blank; empty when it begins with one.
 QString firstWord(const QString& name)
@@ -62,7 +57,7 @@ QString plainName(const QString& name)
 }
 
 struct Names {
-    Term term;
+    SubmissionTerm term;
     QString folderPath;  // the teacher folder, ending in "/"
     QString subfolder;
     QString archive;
@@ -78,7 +73,7 @@ Names makeNames(Session& s, const QString& teacherAddress, bool withMail)
     WorkArea* a = s.areas().area(1);
     const QString nomPro = a ? a->text(QStringLiteral("nom_pro")) : QString();
     const QString codPro = a ? a->text(QStringLiteral("cod_pro")) : QString();
-    n.term = a ? termOf(a->number(QStringLiteral("tr")), a->number(QStringLiteral("parcial"))) : Term{};
+    n.term = a ? submissionTerm(a->number(QStringLiteral("tr")), a->number(QStringLiteral("parcial"))) : SubmissionTerm{};
     const QString name = plainName(n.term.tag + firstWord(nomPro) + QLatin1Char('-') + ZipBackend::trimBlanks(codPro));
     n.subfolder = n.folderPath + name;
     n.archive = n.subfolder + QStringLiteral(".zip");
@@ -207,6 +202,14 @@ bool commonChecks(Session& s)
 }
 
 }  // namespace
+
+SubmissionTerm submissionTerm(const Decimal& tr, const Decimal& parcial)
+{
+    for (const TermRow& row : kTerms)
+        if (tr == Decimal::fromInt(row.tr) && parcial == Decimal::fromInt(row.parcial))
+            return {QLatin1String(row.tag), QString::fromUtf8(row.text)};
+    return {};  // outside the table: no tag and no text
+}
 
 bool enviarNotasEmail(Session& session, QWidget*)
 {

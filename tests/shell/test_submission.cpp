@@ -176,6 +176,28 @@ TEST_F(SubmissionTest, ArchiveButtonPacksEveryTableAndKeepsTheArchive)
         EXPECT_FALSE(m_session->areas().area(a)->isOpen()) << a;
 }
 
+TEST(SubmissionTerm, TagAndTextOfEveryTermAndPartial)
+{
+    struct Case {
+        const char* tr;
+        const char* parcial;
+        const char* tag;
+        const char* text;
+    } cases[] = {
+        {"1", "1", "1Q1P-", "1er. Quimestre; 1er. Parcial"}, {"1", "2", "1Q2P-", "1er. Quimestre; 2do. Parcial"},
+        {"1", "3", "1Q3P-", "1er. Quimestre; 3er. Parcial"}, {"1", "4", "1QEX-", "1er. Quimestre; Examen"},
+        {"2", "1", "2Q1P-", "2do. Quimestre; 1er. Parcial"}, {"2", "2", "2Q2P-", "2do. Quimestre; 2do. Parcial"},
+        {"2", "3", "2Q3P-", "2do. Quimestre; 3er. Parcial"}, {"2", "4", "2QEX-", "2do. Quimestre; Examen"},
+        // Outside the table: neither tag nor text.
+        {"3", "1", "", ""}, {"1", "5", "", ""}, {"0", "0", "", ""}, {"1.5", "1", "", ""}, {"1", "2.01", "", ""},
+    };
+    for (const Case& c : cases) {
+        const SubmissionTerm t = submissionTerm(*Decimal::parse(std::string_view(c.tr)), *Decimal::parse(std::string_view(c.parcial)));
+        EXPECT_EQ(t.tag, QString::fromUtf8(c.tag)) << c.tr << " " << c.parcial;
+        EXPECT_EQ(t.text, QString::fromUtf8(c.text)) << c.tr << " " << c.parcial;
+    }
+}
+
 TEST_F(SubmissionTest, NamesFollowTheCurrentRowAndStayInsideTheFolder)
 {
     struct Case {
