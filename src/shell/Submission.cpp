@@ -116,11 +116,12 @@ QString copyErrorText(bool mail)
         .join(kCR);
 }
 
-// Empties and removes a folder without following links (a link itself is removed).
+// Empties and removes a folder without following links (a link itself is removed). A plain
+// file of that name is not ours and stays; the folder then cannot be made and the copies fail.
 void removeFolder(const QString& path)
 {
     const QFileInfo fi(path);
-    if (fi.isSymLink() || (fi.exists() && !fi.isDir()))
+    if (fi.isSymLink())
         QFile::remove(path);
     else if (fi.isDir())
         QDir(path).removeRecursively();

@@ -257,6 +257,20 @@ TEST_F(SubmissionTest, ArchiveButtonSaysSoWhenNoArchiveWasWritten)
     expectNothingLeft(before);
 }
 
+TEST_F(SubmissionTest, AFileInTheSubfolderPlaceIsLeftAlone)
+{
+    writeFolder();
+    const QString sub = m_folder + u"/1Q1P-Lcdo.-0042"_qs;
+    writeFile(sub, "the teacher's own file");
+    openSession();
+    EXPECT_TRUE(comprimirArchivos(*m_session, nullptr));
+    ASSERT_EQ(m_msgs.boxes.size(), 2u);
+    EXPECT_EQ(m_msgs.boxes[0].text, kArchiveCopyError);
+    EXPECT_EQ(m_msgs.boxes[1].icon, MsgIcon::Stop);
+    EXPECT_EQ(readFile(sub), QByteArray("the teacher's own file"));
+    EXPECT_FALSE(QFileInfo::exists(sub + u".zip"_qs));
+}
+
 TEST_F(SubmissionTest, ChecksStopBeforeAnythingIsWritten)
 {
     // A blank anywhere in the path, even in a parent folder: nothing happens, dates stay long.
