@@ -403,7 +403,12 @@ TEST_F(SubmissionMailTest, SendsTheArchiveAndRecordsTheSend)
         if (HasFatalFailure())
             return;
         QDir(m_folder).removeRecursively();
-        writeFolder(QJsonObject{{u"mail"_qs, mail(host, port)}});
+        // Only a missing em_prof gives the product account; an empty one is quoted empty.
+        const bool emptyProf = mode == SmtpPeer::Mode::StartTls;
+        QJsonObject settings = mail(host, port);
+        if (emptyProf)
+            settings[u"em_prof"_qs] = QString();
+        writeFolder(QJsonObject{{u"mail"_qs, settings}});
         const QStringList before = folderListing();
         m_msgs = MessageRecorder();
         openSession();
@@ -440,7 +445,7 @@ TEST_F(SubmissionMailTest, SendsTheArchiveAndRecordsTheSend)
         EXPECT_EQ(lines[3], QString());
         EXPECT_EQ(lines[4], u"TALVERO K_Tivar16"_qs);
         EXPECT_EQ(lines[5], u"Docente: "_qs + u"Lcdo. Ramón Núñez Peña"_qs.leftJustified(40));
-        EXPECT_EQ(lines[6], u"eMail: "_qs + kProduct);
+        EXPECT_EQ(lines[6], u"eMail: "_qs + (emptyProf ? QString() : kProduct));
         EXPECT_EQ(lines[7], QString());
         EXPECT_EQ(lines[8], u"1er. Quimestre; 1er. Parcial"_qs);
         const QString today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
