@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QVBoxLayout>
 
 namespace talvero {
@@ -116,6 +118,9 @@ PartialSheetWindow::PartialSheetWindow(Session& session, int term, int partial, 
     applySettings();
     connect(m_grid, &Grid::cellEntered, this, &PartialSheetWindow::onCellEntered);
     connect(m_grid, &Grid::cellLeft, this, &PartialSheetWindow::onCellLeft);
+    // Maximised; without a window manager to do it, the screen's size all the same.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 }
 
