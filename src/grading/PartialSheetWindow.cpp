@@ -237,9 +237,9 @@ void PartialSheetWindow::buildButtons(QWidget* panel)
     QWidget* entry = group(QStringLiteral("Ingreso para el Registro de notas"));
     const QString refPointer = m_term == 2 && m_partial == 3 ? c8 : QString();
     for (int k = 1; k <= 3; ++k)
-        addButton(entry, QStringLiteral("Insumo %1").arg(k), QStringLiteral("13-excel.bmp"), c8);
+        addButton(entry, QStringLiteral("Insumo %1").arg(k), QStringLiteral("2-edit.bmp"), c8);
     for (int k = 1; k <= 3; ++k)
-        addButton(entry, QStringLiteral("Ref.Acad. %1").arg(k), QStringLiteral("13-excel.bmp"), refPointer);
+        addButton(entry, QStringLiteral("Ref.Acad. %1").arg(k), QStringLiteral("2-edit.bmp"), refPointer);
 
     // Their actions come with the report previews.
     QWidget* printing = group(QStringLiteral("IMPRIMIR"));

@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QImage>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -451,6 +453,32 @@ TEST_F(PartialSheetTest, TypedBehaviourLetter)
     tab();
     EXPECT_EQ(num(2, "f11in"), Decimal::fromInt(999));
     EXPECT_EQ(num(2, "nota11"), dec("8.25"));
+}
+
+TEST_F(PartialSheetTest, ButtonPicturesComeFromTheIconosFolder)
+{
+    // Names matched without regard to case; 11-wizard.bmp is missing and the sheet opens all the same.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Iconos")));
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(dir.filePath(QStringLiteral("Iconos/6-SALIR.bmp")), "BMP"));
+    ASSERT_TRUE(image.save(dir.filePath(QStringLiteral("Iconos/2-edit.bmp")), "BMP"));
+    ASSERT_TRUE(image.save(dir.filePath(QStringLiteral("Iconos/c8.cur")), "ICO"));
+    open({}, kTwo, 2, 3);
+    QPushButton* salir = sheet->button(QStringLiteral(" Salir"));
+    EXPECT_FALSE(salir->icon().isNull());
+    EXPECT_EQ(salir->cursor().shape(), Qt::ArrowCursor);  // c5.cur is missing
+    EXPECT_TRUE(sheet->button(QStringLiteral("Calcular Promedio"))->icon().isNull());
+    EXPECT_EQ(sheet->button(QStringLiteral("Calcular Promedio"))->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_FALSE(sheet->button(QStringLiteral("Insumo 1"))->icon().isNull());
+    // The reinforcement buttons show the pointer picture only in the last sheet.
+    EXPECT_EQ(sheet->button(QStringLiteral("Ref.Acad. 2"))->cursor().shape(), Qt::BitmapCursor);
+    sheet.reset();
+    session->areas().closeAll();
+    open({}, kTwo, 1, 2);
+    EXPECT_EQ(sheet->titleLabel()->text(), QStringLiteral("Notas 1er. Quimestre  2do. Parcial"));
+    EXPECT_EQ(sheet->button(QStringLiteral("Ref.Acad. 2"))->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(sheet->button(QStringLiteral("Insumo 2"))->cursor().shape(), Qt::BitmapCursor);
 }
 
 TEST_F(PartialSheetTest, SecondTermSheetWritesItsOwnFields)
