@@ -79,7 +79,6 @@ struct Resolved {
                + e(borders.right) + u'|' + e(borders.top) + u'|' + e(borders.bottom) + u'|'
                + (date ? u'd' : u'-');
     }
-    bool isDefault() const { return key() == Resolved{}.key(); }
 };
 
 class FormatCache {
@@ -88,9 +87,10 @@ public:
 
     lxw_format* get(const Resolved& r)
     {
-        if (r.isDefault())
-            return nullptr;
+        static const QString defaultKey = Resolved{}.key();
         const QString k = r.key();
+        if (k == defaultKey)
+            return nullptr;
         if (lxw_format* f = m_cache.value(k))
             return f;
         lxw_format* f = workbook_add_format(m_wb);

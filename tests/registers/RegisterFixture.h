@@ -43,7 +43,8 @@ protected:
     void TearDown() override
     {
         m_session.reset();
-        QDir(m_dir).removeRecursively();
+        if (qEnvironmentVariableIsEmpty("KEEP_TEST_FILES"))
+            QDir(m_dir).removeRecursively();
     }
 
     // Writes the folder: the class table, g_exten, G_INSTIT.mem (with `school` overrides),
