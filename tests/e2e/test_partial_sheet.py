@@ -165,6 +165,33 @@ class PartialSheetEndToEnd(unittest.TestCase):
         self.assertEqual(rows[1]['nota11'].strip(), '9.50')
         self.assertEqual(rows[2]['nota11'].strip(), '2.00')
 
+    def test_missing_and_empty_class_tables_are_refused(self):
+        folder = harness.new_folder('sheet-refused')
+        names = fixtures.write_teacher_folder(folder, students_per_class=2)
+        os.remove(os.path.join(folder, names[0] + '.dbf'))
+        fixtures.write_dbf(os.path.join(folder, names[1] + '.dbf'), fixtures.class_fields(), [])
+        before = harness.snapshot(folder)
+        with SheetDesktop() as d:
+            d.start(folder)
+            d.wait_window(title=CAPTION)
+            d.press(CAPTION, 'Ingreso de Notas')
+            box = d.wait_message()
+            self.assertEqual(box['title'], 'Orvane B.')
+            for line in ('No existe este paralelo', 'Acudir a Secretaría', 'esta mal cargada su memoria'):
+                self.assertIn(line, box['text'])
+            d.press(box['title'], 'Aceptar')
+            d.wait_gone(box['title'])
+            d.select_row(CAPTION, 1)
+            d.press(CAPTION, 'Ingreso de Notas')
+            box = d.wait_message()
+            self.assertIn('Nomina en blanco mal cargado el paralelo', box['text'])
+            d.press(box['title'], 'Aceptar')
+            d.wait_gone(box['title'])
+            self.assertNotIn(SHEET, d.windows())
+        changes = harness.changed(before, harness.snapshot(folder))
+        self.assertNotIn(names[1] + '.dbf', changes['changed'])
+        self.assertEqual(changes['removed'], [])
+
 
 if __name__ == '__main__':
     harness.main(globals())
