@@ -9,6 +9,8 @@
 #include "platform/GridView.h"
 #include "platform/MessageService.h"
 #include "platform/Session.h"
+#include "support/ClassFixtures.h"
+#include "support/DbfReadDump.h"
 #include "support/PrintValue.h"
 
 #include <QApplication>
@@ -18,7 +20,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,33 +35,32 @@ Decimal dec(const char* s)
     return *Decimal::parse(std::string_view(s));
 }
 
-// Runs tools/fixtures.py code in the folder; returns the error output (empty on success).
-QString runFixtures(const QString& folder, const QString& code)
+// A student of the class: the class data of every record, then the given fields.
+test::ClassRecord student(const char* surnames, const char* names,
+                          std::initializer_list<std::pair<const char*, const char*>> fields = {})
 {
-    const QString script = QStringLiteral(
-                               "import os, sys\nsys.path.insert(0, os.path.join(%1, 'tools'))\n"
-                               "import fixtures\nfrom decimal import Decimal as D\nos.chdir(%2)\n")
-                               .arg(QStringLiteral("'" TALVERO_SOURCE_DIR "'"), QLatin1Char('\'') + folder + QLatin1Char('\''))
-                           + code;
-    QProcess p;
-    p.start(QStringLiteral(TALVERO_PYTHON), {QStringLiteral("-c"), script});
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QStringLiteral("fixtures failed: ") + QString::fromUtf8(p.readAllStandardError());
-    return {};
+    test::ClassRecord r{{QStringLiteral("apellid"), QString::fromUtf8(surnames)},
+                        {QStringLiteral("nombres"), QString::fromUtf8(names)},
+                        {QStringLiteral("cod_ext"), QStringLiteral("01")},
+                        {QStringLiteral("cod_mat"), QStringLiteral("MAT01")},
+                        {QStringLiteral("nom_mat"), QStringLiteral("Matemática")},
+                        {QStringLiteral("paral"), QStringLiteral("A")},
+                        {QStringLiteral("curso"), QStringLiteral("B1")}};
+    for (const auto& [f, v] : fields)
+        r[QString::fromLatin1(f)] = QString::fromLatin1(v);
+    return r;
 }
 
 // The stored text of a field in every record, as python3-dbfread reads the file.
 QStringList dbfreadColumn(const QString& path, const QString& field)
 {
-    const QString script = QStringLiteral(
-                               "import sys, dbfread\n"
-                               "t = dbfread.DBF(sys.argv[1], raw=True, ignore_missing_memofile=True)\n"
-                               "print('|'.join(r[sys.argv[2].upper()].decode('latin-1').strip() for r in t))\n");
-    QProcess p;
-    p.start(QStringLiteral(TALVERO_PYTHON), {QStringLiteral("-c"), script, path, field});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return {QStringLiteral("dbfread failed: ") + QString::fromUtf8(p.readAllStandardError())};
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char('|'));
+    const test::DbfDump dump = test::dbfreadDump(path);
+    if (!dump.ok)
+        return {QStringLiteral("dbfread failed: ") + dump.error};
+    QStringList out;
+    for (const auto& r : dump.records)
+        out << r.at(field).trimmed();
+    return out;
 }
 
 struct Settings {
@@ -92,23 +92,18 @@ protected:
             session->areas().closeAll();
     }
 
-    // Writes the class (records as Python dicts over `base`), opens it as the panel leaves it
-    // and builds the sheet of term 1, partial 1 (or the given ones).
-    void open(const Settings& s, const QString& records, int term = 1, int partial = 1)
+    // Writes the class (the first student takes the settings' cuan unless given), opens it as
+    // the panel leaves it and builds the sheet of term 1, partial 1 (or the given ones).
+    void open(const Settings& s, std::vector<test::ClassRecord> records, int term = 1, int partial = 1)
     {
-        const QString code = QStringLiteral(
-                                 "base = dict(cod_ext='01', cod_mat='MAT01', nom_mat='Matemática', paral='A', "
-                                 "curso='B1', nom_pro='Lcdo. Núñez', cuan='')\n"
-                                 "first = dict(base, apellid='Álvarez Peña', nombres='José', cuan=%1)\n"
-                                 "fixtures.write_dbf('01MAT01A.dbf', fixtures.class_fields(), [%2])\n"
-                                 "fixtures.write_dbf('g_prof_tmp.dbf', fixtures.ASSIGNMENT_FIELDS, "
-                                 "[fixtures.assignment('01', 'MAT01', 'Matemática', 'A', 'B1', 'Educación Básica', "
-                                 "'Lcdo. Núñez', '0042', %3, %4)])\n")
-                                 .arg(QLatin1Char('\'') + s.firstCuan + QLatin1Char('\''), records)
-                                 .arg(term)
-                                 .arg(partial);
-        const QString err = runFixtures(dir.path(), code);
-        ASSERT_TRUE(err.isEmpty()) << err.toStdString();
+        if (!records.empty() && !records[0].count(QStringLiteral("cuan")))
+            records[0][QStringLiteral("cuan")] = s.firstCuan;
+        ASSERT_TRUE(test::writeClassTable(dir.filePath(QStringLiteral("01MAT01A.dbf")), records));
+        test::Assignment assignment;
+        assignment.descrip = QStringLiteral("Educación Básica");
+        assignment.tr = term;
+        assignment.parcial = partial;
+        ASSERT_TRUE(test::writeAssignments(dir.filePath(QStringLiteral("g_prof_tmp.dbf")), {assignment}));
 
         session = std::make_unique<Session>(dir.path(), SystemSettings::defaults(), messages);
         Variables& v = session->vars();
@@ -174,10 +169,10 @@ protected:
     std::unique_ptr<PartialSheetWindow> sheet;
 };
 
-const QString kTwo = QStringLiteral(
-    "dict(first, nota111=D('8.00'), nota112=D('9.00')),"
-    "dict(base, apellid='Benítez', nombres='Ana', nota111=D('6.50'), nota112=D('10.00'), nota11=D('8.25')),"
-    "dict(base, apellid='Castro', nombres='Luis', nota116=D('10.50'))");
+const std::vector<test::ClassRecord> kTwo{
+    student("Álvarez Peña", "José", {{"nota111", "8.00"}, {"nota112", "9.00"}}),
+    student("Benítez", "Ana", {{"nota111", "6.50"}, {"nota112", "10.00"}, {"nota11", "8.25"}}),
+    student("Castro", "Luis", {{"nota116", "10.50"}})};
 
 TEST_F(PartialSheetTest, ColumnsHeadersAndGroupCaptions)
 {
@@ -271,10 +266,8 @@ TEST_F(PartialSheetTest, ScaleLegendRowColourAndQualitativeText)
 {
     // First student on the club scale: red below 6, the club legend; each row's own scale text.
     open({QString(), QStringLiteral("SI"), true, QStringLiteral("S")},
-         QStringLiteral("dict(first, nota11=D('6.50')),"
-                        "dict(base, apellid='B', nombres='b', nota11=D('5.99')),"
-                        "dict(base, apellid='C', nombres='c', nota11=D('6.50')),"
-                        "dict(base, apellid='D', nombres='d')"));
+         {student("Álvarez Peña", "José", {{"nota11", "6.50"}}), student("B", "b", {{"nota11", "5.99"}}),
+          student("C", "c", {{"nota11", "6.50"}}), student("D", "d")});
     EXPECT_TRUE(sheet->clubLegend()->isVisible());
     EXPECT_FALSE(sheet->standardLegend()->isVisible());
     EXPECT_FALSE(sheet->behaviourLegend()->isVisible());
@@ -290,7 +283,7 @@ TEST_F(PartialSheetTest, ScaleLegendRowColourAndQualitativeText)
 
     sheet.reset();
     session->areas().closeAll();
-    open({}, QStringLiteral("dict(first, nota11=D('6.99')), dict(base, apellid='B', nombres='b', nota11=D('7.00'))"));
+    open({}, {student("Álvarez Peña", "José", {{"nota11", "6.99"}}), student("B", "b", {{"nota11", "7.00"}})});
     EXPECT_FALSE(sheet->clubLegend()->isVisible());
     EXPECT_TRUE(sheet->standardLegend()->isVisible());
     EXPECT_EQ(m = grid()->model(), grid()->model());
@@ -329,9 +322,9 @@ TEST_F(PartialSheetTest, LeavingAGradeCellCapsAndComputesThatRow)
 
 // A club subject where a second run of the rule gives another grade: each way of leaving the
 // cell must run it exactly once (7.83 and insumo 1 set to 0; twice would give 0).
-const QString kClub = QStringLiteral(
-    "dict(first, nota111=D('5.50'), nota112=D('9.00'), nota113=D('9.00')),"
-    "dict(base, apellid='Benítez', nombres='Ana', nota111=D('8.00'), nota112=D('8.00'), nota113=D('8.00'))");
+const std::vector<test::ClassRecord> kClub{
+    student("Álvarez Peña", "José", {{"nota111", "5.50"}, {"nota112", "9.00"}, {"nota113", "9.00"}}),
+    student("Benítez", "Ana", {{"nota111", "8.00"}, {"nota112", "8.00"}, {"nota113", "8.00"}})};
 
 class PartialSheetLeaveTest : public PartialSheetTest, public ::testing::WithParamInterface<const char*> {};
 
@@ -383,9 +376,9 @@ INSTANTIATE_TEST_SUITE_P(Ways, PartialSheetLeaveTest,
 
 TEST_F(PartialSheetTest, SalirRecomputesEveryStudentWithoutTheCapAndCloses)
 {
-    open({}, QStringLiteral("dict(first, nota111=D('8.00'), nota112=D('9.00'), nota11=D('3.00')),"
-                            "dict(base, apellid='B', nombres='b', nota111=D('10.50'), nota112=D('9.00')),"
-                            "dict(base, apellid='C', nombres='c', nota111=D('6.99'), nota112=D('9.00'), nota11=D('7.99'))"));
+    open({}, {student("Álvarez Peña", "José", {{"nota111", "8.00"}, {"nota112", "9.00"}, {"nota11", "3.00"}}),
+              student("B", "b", {{"nota111", "10.50"}, {"nota112", "9.00"}}),
+              student("C", "c", {{"nota111", "6.99"}, {"nota112", "9.00"}, {"nota11", "7.99"}})});
     QTest::mouseClick(sheet->button(QStringLiteral(" Salir")), Qt::LeftButton);
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(sheet->result(), QDialog::Accepted);
@@ -483,7 +476,7 @@ TEST_F(PartialSheetTest, ButtonPicturesComeFromTheIconosFolder)
 
 TEST_F(PartialSheetTest, SecondTermSheetWritesItsOwnFields)
 {
-    open({}, QStringLiteral("dict(first, nota231=D('8.00'), nota232=D('7.00'), nota111=D('1.00'))"), 2, 3);
+    open({}, {student("Álvarez Peña", "José", {{"nota231", "8.00"}, {"nota232", "7.00"}, {"nota111", "1.00"}})}, 2, 3);
     EXPECT_EQ(grid()->model()->text(0, Col::ColIns1), QStringLiteral("8.00"));
     typeInto(0, Col::ColRef2, QStringLiteral("9"));
     tab();
