@@ -166,7 +166,7 @@ void PartialSheetWindow::buildGrid()
         const Table* table = area->table();
         return trimmedRight(table->value(recno, QStringLiteral("apellid")).asText()) + QLatin1Char(' ')
                + trimmedRight(table->value(recno, QStringLiteral("nombres")).asText());
-    }, 300, Qt::AlignVCenter | Qt::AlignLeft));
+    }, 260, Qt::AlignVCenter | Qt::AlignLeft));
     for (int k = 1; k <= 6; ++k)
         m_grid->addColumn(bound(QString::number(k <= 3 ? k : k - 3), gradeField(t, p, k), true, true, false, 48, numeric));
     m_grid->addColumn(bound(QStringLiteral("Prom."), partialName, false, true, false, 52, numeric));
@@ -177,7 +177,7 @@ void PartialSheetWindow::buildGrid()
             return QString();
         return table->value(recno, QStringLiteral("cuan")).startsWith(QStringLiteral("S")) ? club_(*vars, grade)
                                                                                            : cuali(*vars, grade);
-    }, 48, centred));
+    }, 88, centred));
     m_grid->addColumn(bound(QStringLiteral("Ambiente físico"), componentField(t, p, 1), false, false, true, 72, centred));
     m_grid->addColumn(bound(QStringLiteral("Relaciones interpers."), componentField(t, p, 2), false, false, true, 84, centred));
     m_grid->addColumn(bound(QStringLiteral("Comp."), letterField(t, p), false, false, true, 48, centred));
