@@ -1,6 +1,7 @@
 #include "grading/PartialSheetWindow.h"
 
 #include "data/Procedures.h"
+#include "grading/CNumericLocale.h"
 #include "grading/GradeRules.h"
 #include "grading/SheetPictures.h"
 #include "platform/Grid.h"
@@ -375,6 +376,7 @@ void PartialSheetWindow::calcularPromedio(QPushButton* pressed)
 void PartialSheetWindow::exportRegister(QPushButton* pressed, int slotCount)
 {
     takeFocus(pressed);
+    const CNumericLocale numbers;
     registro_excel(m_session, m_term, m_partial, slotCount);
     m_grid->followPointer();
 }
@@ -382,6 +384,7 @@ void PartialSheetWindow::exportRegister(QPushButton* pressed, int slotCount)
 void PartialSheetWindow::exportSummary(QPushButton* pressed)
 {
     takeFocus(pressed);
+    const CNumericLocale numbers;
     informe_excel(m_session, m_term, m_partial);
     m_grid->followPointer();
 }

@@ -11,12 +11,15 @@
 #include "platform/Session.h"
 #include "support/ClassFixtures.h"
 #include "support/DbfReadDump.h"
+#include "support/OpenerScript.h"
+#include "support/XlsxDump.h"
 #include "support/PrintValue.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QImage>
+#include <QJsonObject>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -472,6 +475,56 @@ TEST_F(PartialSheetTest, ButtonPicturesComeFromTheIconosFolder)
     EXPECT_EQ(sheet->titleLabel()->text(), QStringLiteral("Notas 1er. Quimestre  2do. Parcial"));
     EXPECT_EQ(sheet->button(QStringLiteral("Ref.Acad. 2"))->cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(sheet->button(QStringLiteral("Insumo 2"))->cursor().shape(), Qt::BitmapCursor);
+}
+
+TEST_F(PartialSheetTest, ExportsReadTheTypedValueAndTheGridFollowsWhereTheyLeaveThePointer)
+{
+    open({}, {student("Álvarez Peña", "José", {{"nota111", "8.00"}, {"nota112", "9.00"}}),
+              student("Benítez", "Ana", {{"ta7", "5.00"}}),
+              student("Castro", "Luis", {{"nota112", "9.00"}})});
+    const QString openerDir = dir.filePath(QStringLiteral("opener"));
+    ASSERT_TRUE(QDir().mkpath(openerDir));
+    session->settings().spreadsheetOpener = test::copyingOpener(openerDir);
+
+    // A value still being typed is stored, and its row computed, before the summary reads it.
+    typeInto(2, Col::ColIns1, QStringLiteral("7"));
+    QTest::mouseClick(sheet->button(QStringLiteral("Informe Excel")), Qt::LeftButton);
+    const QString summary = test::waitForOpened(openerDir, 1);
+    ASSERT_FALSE(summary.isEmpty());
+    EXPECT_EQ(num(3, "nota11"), dec("8.00"));
+    const test::XlsxDump x = test::XlsxDump::read(summary);
+    ASSERT_TRUE(x.ok()) << x.error.toStdString();
+    int castroRow = 0;
+    const QJsonObject cells = x.root[u"cells"].toObject();
+    for (auto it = cells.begin(); it != cells.end(); ++it)
+        if (it.value().toObject()[u"v"].toString().contains(QStringLiteral("Castro")))
+            castroRow = QStringView(it.key()).mid(1).toInt();  // names stand in one column
+    ASSERT_GT(castroRow, 0);
+    bool eight = false;
+    for (auto it = cells.begin(); it != cells.end(); ++it)
+        if (QStringView(it.key()).mid(1).toInt() == castroRow && it.value().toObject()[u"v"].toDouble() == 8.0)
+            eight = true;
+    EXPECT_TRUE(eight);
+    // The summary leaves the table past its last record: no row is current.
+    EXPECT_TRUE(area().eof());
+    EXPECT_TRUE(grid()->view()->selectionModel()->selectedRows().isEmpty());
+
+    // There every grade reads 0: the six-slot register asks nothing, and ends on the first student.
+    QTest::mouseClick(sheet->button(QStringLiteral("Registro 6 casillas")), Qt::LeftButton);
+    ASSERT_FALSE(test::waitForOpened(openerDir, 2).isEmpty());
+    for (const MessageBoxSpec& b : messages.boxes)
+        EXPECT_FALSE(b.text.startsWith(QStringLiteral("Al parecer")));
+    EXPECT_EQ(area().recno(), 1);
+    EXPECT_EQ(grid()->view()->currentIndex().row(), 0);
+
+    // On the student with a seventh slot it asks; No ends it with the pointer where it stood.
+    clickCell(1, Col::ColIns1);
+    QTest::mouseClick(sheet->button(QStringLiteral("Registro 6 casillas")), Qt::LeftButton);
+    ASSERT_FALSE(messages.boxes.empty());
+    EXPECT_EQ(messages.boxes.back().text, QStringLiteral("Al parecer existen mas 6 Casillas\rContinuar el envío ?"));
+    EXPECT_EQ(area().recno(), 2);
+    EXPECT_EQ(grid()->view()->currentIndex().row(), 1);
+    EXPECT_EQ(test::openedCount(openerDir), 2);
 }
 
 TEST_F(PartialSheetTest, SecondTermSheetWritesItsOwnFields)
