@@ -234,8 +234,9 @@ TEST_F(PartialSheetTest, EnabledRulesFollowTheSettings)
             EXPECT_EQ(grid()->canFocus(col), c.ins3);
             EXPECT_EQ(m->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString().isEmpty(), !c.ins3);
             EXPECT_EQ(bg(col).isValid(), !c.ins3);
-            if (!c.ins3)
+            if (!c.ins3) {
                 EXPECT_EQ(bg(col).value<QColor>(), grey);
+            }
         }
         EXPECT_EQ(sheet->button(QStringLiteral("Insumo 3"))->isEnabled(), c.ins3);
         EXPECT_EQ(sheet->button(QStringLiteral("Ref.Acad. 3"))->isEnabled(), c.ins3);
@@ -245,8 +246,9 @@ TEST_F(PartialSheetTest, EnabledRulesFollowTheSettings)
         }
         EXPECT_EQ(grid()->canFocus(Col::ColLetter), c.letterTyped);
         EXPECT_EQ(bg(Col::ColLetter).isValid(), c.letterTyped);
-        if (c.letterTyped)
+        if (c.letterTyped) {
             EXPECT_EQ(bg(Col::ColLetter).value<QColor>(), letter);
+        }
         for (int col : {Col::ColUnjustified, Col::ColJustified}) {
             EXPECT_EQ(grid()->canFocus(col), c.absences);
             EXPECT_EQ(bg(col).isValid(), !c.absences);
