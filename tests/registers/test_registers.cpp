@@ -498,6 +498,24 @@ TEST_F(RegisterCaseTest, WithoutAnOpenerEachExportShowsTheMissingSoftwareBoxAndM
     EXPECT_TRUE(QDir(m_folder).entryList({QStringLiteral("*.xlsx")}).isEmpty());
 }
 
+TEST_F(RegisterCaseTest, AWorkbookThatCannotBeWrittenIsReportedWithoutListo)
+{
+    writeFolder(classOf({{1, 1}}), {}, slotDetailFile());
+    Session& s = openClass();
+    // The private folder cannot be made: its parent is a plain file.
+    QFile blocker(m_dir + QStringLiteral("/cache"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    registro_excel(s, 1, 1, 15);
+    ASSERT_EQ(m_messages.boxes.size(), 1u);
+    EXPECT_EQ(m_messages.boxes.front().icon, MsgIcon::Stop);
+    EXPECT_FALSE(m_messages.boxes.front().text.isEmpty());
+    EXPECT_FALSE(m_messages.statusHistory.contains(QStringLiteral("Listo")));
+    informe_excel(s, 1, 1);
+    EXPECT_EQ(m_messages.boxes.size(), 2u);
+    EXPECT_EQ(openedCount(m_dir), 0);
+}
+
 TEST_F(RegisterCaseTest, SixSlotQuestionLooksAtTheCurrentStudentOnly)
 {
     std::vector<StudentRecord> students(3);
