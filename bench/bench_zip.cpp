@@ -128,6 +128,10 @@ void BM_ZipClass(benchmark::State& state)
         size = QFileInfo(archive).size();
     }
     state.counters["archive_bytes"] = double(size);
+    qint64 input = 0;
+    for (const QFileInfo& fi : QDir(f.src).entryInfoList(QDir::Files))
+        input += fi.size();
+    state.counters["input_bytes"] = double(input);
 }
 BENCHMARK(BM_ZipClass)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

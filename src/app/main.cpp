@@ -1,5 +1,30 @@
 // The program starts in the teacher folder (its current folder) and takes no arguments.
-int main()
+
+#include "platform/QtMessageService.h"
+#include "platform/Session.h"
+#include "platform/SystemSettings.h"
+#include "shell/MainWindow.h"
+#include "shell/StartUp.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+int main(int argc, char** argv)
 {
-    return 0;
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QTranslator spanish;
+    if (spanish.load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&spanish);
+
+    talvero::QtMessageService messages;
+    talvero::Session session(QDir::currentPath(), talvero::SystemSettings::load(), messages);
+    talvero::MainWindow window(session);
+    messages.setMainWindow(&window);
+    talvero::StartUp startUp(session, window);
+    if (!startUp.prepare())
+        return 1;
+    return startUp.run();
 }

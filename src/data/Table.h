@@ -78,9 +78,10 @@ public:
                     const std::function<bool(int recno)>& where = {}, QString* error = nullptr);
 
     // Adds numeric fields: the new file is written beside the old one, flushed and renamed
-    // over it; the old file is kept as <name>.bak. Header bytes, backlink and _NullFlags
-    // (kept last) are preserved. Needs an exclusive opening. On failure the original stays
-    // as it was and `error` is set.
+    // over it; the old file is kept as <name>.bak (an older one is replaced). Header bytes,
+    // backlink and _NullFlags (kept last) are preserved; names are stored in upper case.
+    // Needs an exclusive opening, which still holds afterwards. On failure the original
+    // stays as it was, the table stays open as before and `error` is set.
     bool addNumericFields(const std::vector<NewNumericField>& fields, QString* error);
 
 private:

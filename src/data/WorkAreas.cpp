@@ -258,25 +258,32 @@ void WorkArea::clearRelation()
 
 void WorkArea::syncRelation()
 {
-    if (!m_relChild || !m_owner || !m_table)
+    if (!m_relChild || !m_owner || !m_table || m_inSync)
         return;
     WorkArea* child = m_owner->area(m_relChild);
     if (!child || child == this || !child->isOpen())
         return;
+    m_inSync = true;  // a circle of relations stops here
+    followInto(*child);
+    m_inSync = false;
+}
+
+void WorkArea::followInto(WorkArea& child)
+{
     if (eof()) {
-        child->moveTo(int(child->m_visit.size()));
+        child.moveTo(int(child.m_visit.size()));
         return;
     }
     const int field = m_table->fieldIndex(m_relKey);
     if (field < 0) {
-        child->moveTo(int(child->m_visit.size()));
+        child.moveTo(int(child.m_visit.size()));
         return;
     }
     QByteArray key = m_table->rawField(recno(), field);
-    if (m_table->codePage() != child->m_table->codePage())
-        key = encodeCodePage(decodeCodePage(key, m_table->codePage()), child->m_table->codePage());
-    child->m_relKeyInChild = m_relKey;
-    child->seekBytes(key);
+    if (m_table->codePage() != child.m_table->codePage())
+        key = encodeCodePage(decodeCodePage(key, m_table->codePage()), child.m_table->codePage());
+    child.m_relKeyInChild = m_relKey;
+    child.seekBytes(key);
 }
 
 void WorkArea::reset(std::unique_ptr<Table> table)

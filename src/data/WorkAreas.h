@@ -43,18 +43,23 @@ public:
     void setOrder(const QString& field);
     void clearOrder();
     QString orderField() const { return m_orderField; }
-    // First record in order whose key begins with `key` (as far as `key` reaches), or the
-    // end of the table. Needs an order.
+    // First record in order (passing the filter) whose key begins with `key`, compared as
+    // far as `key` reaches and no further than the field's width; else the end of the
+    // table. Needs an order.
     bool seek(const QString& key);
 
     // Relation: when this area moves, `child` follows to the first record in its order
-    // whose key begins with this area's stored `keyField` value, or to its end.
+    // whose key begins with this area's stored `keyField` value (trailing blanks included),
+    // or to its end; at this area's end the child is at its end too. A child without an
+    // order is searched in stored order on its field of the same name. Closing either
+    // area drops the relation.
     void setRelation(const QString& keyField, int childArea);
     void clearRelation();
 
 private:
     friend class WorkAreas;
     void syncRelation();
+    void followInto(WorkArea& child);
     bool passes(int pos);  // the filter, evaluated with the cursor at `pos`
     void moveTo(int pos);
     void buildVisit();
@@ -70,6 +75,7 @@ private:
     QString m_relKey;
     int m_relChild = 0;
     bool m_inFilter = false;
+    bool m_inSync = false;
     std::vector<QByteArray> m_textKeys;  // keys of a text order, in m_visit's order
     bool m_numericOrder = false;
     QString m_relKeyInChild;  // key field a parent seeks on when this area has no order

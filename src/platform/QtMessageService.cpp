@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace talvero {
 
@@ -113,24 +114,27 @@ void QtMessageService::status(const QString& text, int timeoutMs)
 {
     m_statusText = text;
     if (!m_statusWindow) {
-        m_statusWindow = new QLabel;
+        m_statusWindow = new QFrame;
         m_statusWindow->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
                                        | Qt::WindowDoesNotAcceptFocus);
         m_statusWindow->setAttribute(Qt::WA_ShowWithoutActivating);
-        m_statusWindow->setTextFormat(Qt::PlainText);
-        m_statusWindow->setAlignment(Qt::AlignCenter);
-        m_statusWindow->setWordWrap(true);
         m_statusWindow->setFrameStyle(QFrame::Box | QFrame::Plain);
-        m_statusWindow->setMargin(8);
         m_statusWindow->setAutoFillBackground(true);
         m_statusWindow->setWindowTitle(QStringLiteral("Estado"));
-        m_statusWindow->setAccessibleName(QStringLiteral("Estado"));
+        m_statusLabel = new QLabel(m_statusWindow);
+        m_statusLabel->setTextFormat(Qt::PlainText);
+        m_statusLabel->setAlignment(Qt::AlignCenter);
+        m_statusLabel->setWordWrap(true);
+        auto* layout = new QVBoxLayout(m_statusWindow);
+        layout->setContentsMargins(8, 8, 8, 8);
+        layout->addWidget(m_statusLabel);
     }
-    m_statusWindow->setText(displayText(text));
+    m_statusLabel->setText(displayText(text));
     placeStatus();
     m_statusWindow->show();
     m_statusWindow->raise();
     paintNow(m_statusWindow);
+    paintNow(m_statusLabel);
     const unsigned serial = ++m_statusSerial;
     if (timeoutMs > 0) {
         QTimer::singleShot(timeoutMs, m_statusWindow, [this, serial] {

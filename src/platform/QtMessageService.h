@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+class QFrame;
 class QLabel;
 class QWidget;
 
@@ -29,7 +30,8 @@ public:
 private:
     void placeStatus();
     QPointer<QWidget> m_main;
-    QLabel* m_statusWindow = nullptr;
+    QFrame* m_statusWindow = nullptr;
+    QLabel* m_statusLabel = nullptr;
     QString m_statusText;
     unsigned m_statusSerial = 0;
 };

@@ -176,6 +176,12 @@ TeacherPanel::TeacherPanel(Session& session, QWidget* parent, Actions actions)
                 if (current.isValid())
                     selectRow(current.row());
             });
+    // A row selected without moving the current index (e.g. through accessibility) becomes current.
+    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndexList rows = m_grid->selectionModel()->selectedRows();
+        if (!rows.isEmpty() && rows.front().row() != m_grid->currentIndex().row())
+            m_grid->setCurrentIndex(rows.front());
+    });
 
     // Opening: 1. the mail settings enable the e-mail button.
     bool mailAccount = false;

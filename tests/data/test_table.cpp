@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstring>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 using namespace talvero;
@@ -507,4 +508,34 @@ TEST(TableKinds, WritesDatesLogicalsAndBinaryNumbers)
     EXPECT_EQ(rec[QStringLiteral("PRICE")].toString(), QStringLiteral("32.3801"));
     EXPECT_EQ(rec[QStringLiteral("AT")].toString(), QStringLiteral("2014-01-20T13:45:30"));
     EXPECT_EQ(rec[QStringLiteral("RATE")].toString(), QStringLiteral("8.12"));
+}
+
+// A table the user may not write (a read-only file; as root an immutable one) opens
+// shared for reading, refuses writes and refuses an exclusive opening.
+TEST(TableReadOnly, OpensSharedForReadingOnly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("g_prof_tmp.dbf"));
+    writeTable(path, classSpec(0x03));
+    const QByteArray before = fileBytes(path);
+    struct Unlock {
+        QString path;
+        ~Unlock() { QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path}); }
+    } unlock{path};
+    if (::geteuid() == 0)
+        ASSERT_EQ(QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}), 0) << "chattr +i needs an ext4-like folder";
+    else
+        ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+
+    QString error;
+    EXPECT_FALSE(Table::open(path, OpenMode::Exclusive, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("g_prof_tmp.dbf")) && error.contains(QStringLiteral("permiso"))) << error.toStdString();
+    auto t = Table::open(path, OpenMode::Shared, &error);
+    ASSERT_TRUE(t) << error.toStdString();
+    EXPECT_EQ(t->value(1, QStringLiteral("nota111")).asNumber(), D("8.12"));
+    EXPECT_FALSE(t->setValue(1, QStringLiteral("nota111"), Value::number(D("1")), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("lectura"))) << error.toStdString();
+    EXPECT_FALSE(t->replaceAll(QStringLiteral("nota111"), Value::number(D("1")), {}, &error));
+    EXPECT_EQ(fileBytes(path), before);
 }

@@ -244,3 +244,12 @@ TEST_P(WorkAreasTest, AreasOpenCloseAndSelect)
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, WorkAreasTest, ::testing::Values("03", "30"));
+
+TEST_P(WorkAreasTest, CircleOfRelationsEnds)
+{
+    openBoth();
+    m_areas.area(2)->setRelation(QStringLiteral("cod_ext"), 3);
+    m_areas.area(3)->setRelation(QStringLiteral("cod_ext"), 2);
+    m_areas.area(2)->goTop();
+    EXPECT_EQ(m_areas.area(3)->text(QStringLiteral("cod_ext")), QStringLiteral("02"));
+}

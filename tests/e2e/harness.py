@@ -13,7 +13,7 @@ a worker process that holds the accessibility client (it connects once per proce
         win = d.wait_window(contains=' - 2023-2024')  # a window title (exact: title=...)
         d.grid(win)            # {'headers': [...], 'rows': [[cell texts], ...]}
         d.boxes(win)           # {accessible name: text} of the text boxes
-        d.labels(win)          # texts of the labels, in tree order
+        d.labels(win)          # texts of the shown labels, top to bottom, left to right
         d.button(win, 'Salir') # {'enabled': bool, 'focused': bool} or None when absent
         d.press(win, 'Salir')  # presses the button with this exact caption
         d.select_row(win, 2)   # clicks row 2 (0-based) of the window's grid
@@ -21,12 +21,15 @@ a worker process that holds the accessibility client (it connects once per proce
         d.key(win, 'Escape')   # xdotool key names, sent to that window
         d.close_window(win)    # what the close box does (WM_DELETE_WINDOW)
         m = d.wait_message()   # {'title':..., 'text':..., 'buttons': [...]} of a box
+        d.status()             # the status window's text, or None
         d.press(m['title'], 'Aceptar')
         rc = d.wait_exit()     # the program's exit code (fails after the timeout)
     harness.changed(before, harness.snapshot(folder))  # {'added', 'removed', 'changed'}
 
-Windows are named by their title. Every wait polls until its timeout (seconds) and raises
-harness.Failure with what it saw. Every process is ended by its PID when the block ends.
+Windows are named by their title. press(), key() and the clicks return once the input is
+sent: wait for its effect (wait_window, wait_message, wait_gone, wait_exit) before the next
+check. A window blocked by a modal box ignores close_window. Every wait polls until its
+timeout (seconds) and raises harness.Failure with what it saw. Every process is ended by its PID when the block ends.
 A test script calls harness.main(globals()) or runs unittest itself; failing checks must
 make it exit non-zero.
 """
@@ -161,6 +164,7 @@ class Desktop:
         self.size = (width, height)
         self.procs = []
         self.app = None
+        self.log = None
         self.worker = None
         self.env = None
 
@@ -257,6 +261,12 @@ class Desktop:
                 except (OSError, subprocess.TimeoutExpired):
                     pass
             _end(p)
+            for stream in (p.stdin, p.stdout, p.stderr):
+                if stream is not None:
+                    try:
+                        stream.close()
+                    except OSError:
+                        pass
         self.procs = []
         if not os.environ.get('KEEP_E2E'):
             shutil.rmtree(self.dir, ignore_errors=True)
@@ -268,6 +278,7 @@ class Desktop:
                     'QT_QPA_PLATFORM': 'xcb'})
         env.pop('AT_SPI_BUS_ADDRESS', None)
         env.update(extra_env or {})
+        self.stop()
         self.log = open(os.path.join(self.dir, 'program.log'), 'wb')
         binary = binary or program()
         self._call('set_app', name=os.path.basename(binary))
@@ -292,6 +303,9 @@ class Desktop:
         if self.app is not None:
             _end(self.app)
             self.app = None
+        if getattr(self, 'log', None) is not None:
+            self.log.close()
+            self.log = None
 
     def output(self):
         path = os.path.join(self.dir, 'program.log')
@@ -329,6 +343,11 @@ class Desktop:
     def wait_message(self, timeout=TIMEOUT):
         """The first message box shown: {'title', 'text', 'buttons'}."""
         return self._call('wait_message', timeout=timeout)
+
+    def status(self):
+        """The status window's text, or None when it is not shown. (A program busy in
+        blocking work answers no accessibility query: read it once the work is done.)"""
+        return self._call('status')
 
     def labels(self, window):
         return self._call('labels', window=window)
@@ -507,7 +526,7 @@ def _worker():
                 return w
         raise LookupError('no window %r; windows: %r' % (title, [w.name for w in top_windows()]))
 
-    def poll(fn, timeout):
+    def poll(fn, timeout, interval=0.1):
         deadline = time.time() + timeout
         last = None
         while True:
@@ -519,7 +538,7 @@ def _worker():
                 last = e
             if time.time() > deadline:
                 raise LookupError(str(last) if last else 'timed out')
-            time.sleep(0.1)
+            time.sleep(interval)
 
     def text_of(acc):
         try:
@@ -535,7 +554,7 @@ def _worker():
     def op_windows():
         return [w.name for w in top_windows()]
 
-    def op_wait_window(title, contains, timeout):
+    def op_wait_window(title, contains, timeout, interval=0.1):
         def f():
             for w in top_windows():
                 if (title is not None and w.name == title) or \
@@ -543,7 +562,7 @@ def _worker():
                     return w.name
             raise LookupError('no window %r; windows: %r'
                               % (title if title is not None else contains, op_windows()))
-        return poll(f, timeout)
+        return poll(f, timeout, interval)
 
     def op_wait_gone(title, timeout):
         def f():
@@ -563,9 +582,24 @@ def _worker():
             raise LookupError('no message box; windows: %r' % op_windows())
         return poll(f, timeout)
 
+    def position(acc):
+        try:
+            e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return (e.y, e.x)
+        except Exception:
+            return (0, 0)
+
+    def op_status():
+        for w in top_windows():
+            if w.name == 'Estado':
+                texts = [c.name for c in descendants(w, lambda c: c.getRole() == pyatspi.ROLE_LABEL)]
+                return '\n'.join(t for t in texts if t)
+        return None
+
     def op_labels(window):
         w = find_window(window)
-        return [c.name for c in descendants(w, lambda c: c.getRole() == pyatspi.ROLE_LABEL)]
+        found = descendants(w, lambda c: c.getRole() == pyatspi.ROLE_LABEL and showing(c))
+        return [c.name for c in sorted(found, key=position)]
 
     def op_boxes(window):
         w = find_window(window)

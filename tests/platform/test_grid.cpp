@@ -132,6 +132,7 @@ protected:
         });
         window->resize(900, 400);
         window->show();
+        window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 

@@ -5,6 +5,11 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace talvero::testing {
 
 namespace {
@@ -80,6 +85,30 @@ bool makeTestCertificates(const QString& dir, TestCertificates* out, QString* er
     out->otherCert = dir + u"/other.pem"_qs;
     out->otherKey = dir + u"/other.key"_qs;
     return true;
+}
+
+ProbeListener::ProbeListener()
+{
+    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(m_fd, 16) == 0
+        && ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        m_port = ntohs(a.sin_port);
+}
+
+ProbeListener::~ProbeListener()
+{
+    close();
+}
+
+void ProbeListener::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
 }
 
 SmtpPeer::~SmtpPeer()

@@ -25,6 +25,19 @@ bool makeTestCertificates(const QString& dir, TestCertificates* out, QString* er
 // port 465 (TLS from the first byte) without meeting.
 QString randomLoopbackAddress();
 
+// A bare TCP listener on 127.0.0.1 and a free port (an internet probe that answers).
+class ProbeListener {
+public:
+    ProbeListener();
+    ~ProbeListener();
+    int port() const { return m_port; }
+    void close();
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
 class SmtpPeer {
 public:
     enum class Mode { Implicit, StartTls, Plain };
