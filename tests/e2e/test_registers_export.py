@@ -155,6 +155,32 @@ class RegisterExports(unittest.TestCase):
         self.assertAlmostEqual(ws['B5'].value, 9.5)
         self.assertEqual(ws['A9'].value.rstrip(), 'Docente: Lcdo. Ramón Núñez Peña')
 
+    def test_without_an_opener_the_missing_software_box(self):
+        folder = harness.new_folder('registers-missing')
+        fixtures.write_teacher_folder(folder, students_per_class=2)
+        before = harness.snapshot(folder)
+        with harness.Desktop() as d:
+            conf = os.path.join(d.home, '.config', 'talvero')
+            os.makedirs(conf, exist_ok=True)
+            with open(os.path.join(conf, 'talvero.ini'), 'w') as f:
+                f.write('[spreadsheet]\nopener=/nonexistent/spreadsheet, %f\n')
+            d.start(folder)
+            panel = d.wait_window(contains=' - 2023-2024')
+            d.press(panel, 'Ingreso de Notas')
+            sheet = d.wait_window(title='Notas 1er. Quimestre  1er. Parcial')
+            d.press(sheet, 'Informe Excel')
+            m = d.wait_message()
+            self.assertEqual(m['title'], 'Falta de Software')
+            self.assertIn('Aparentemente no tiene EXCEL instalado en este equipo.', m['text'])
+            self.assertIn('No será posible volcar esta consulta hacia EXCEL.', m['text'])
+            self.assertEqual(len(m['buttons']), 1)
+            d.press(m['title'], m['buttons'][0])
+            d.wait_gone(m['title'])
+            cache = os.path.join(d.home, '.cache', 'talvero', 'libros')
+            self.assertEqual(os.listdir(cache) if os.path.isdir(cache) else [], [])
+        added = harness.changed(before, harness.snapshot(folder))['added']
+        self.assertEqual([a for a in added if a.lower().endswith('.xlsx')], [])
+
 
 if __name__ == '__main__':
     harness.main(globals())
