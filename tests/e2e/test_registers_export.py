@@ -5,7 +5,6 @@ back with openpyxl."""
 
 import os
 import stat
-import subprocess
 import sys
 import time
 import unittest
@@ -46,26 +45,6 @@ def wait_opened(base, n, timeout=20):
     raise harness.Failure('workbook %d was not handed to the opener' % n)
 
 
-def xdotool_out(d, *args):
-    return subprocess.run(['xdotool'] + [str(a) for a in args], env=d.env, capture_output=True,
-                          text=True).stdout
-
-
-def x_windows(d, title):
-    """X windows with this exact title."""
-    out = []
-    for wid in xdotool_out(d, 'search', '--onlyvisible', '--name', '.').split():
-        if xdotool_out(d, 'getwindowname', wid).rstrip('\n') == title:
-            out.append(wid)
-    return out
-
-
-def focus_wid(d, wid):
-    d.xdotool('windowraise', wid)
-    d.xdotool('windowfocus', '--sync', wid)
-    time.sleep(0.1)
-
-
 def grades(i, rnd):
     r = {}
     for k, prefix in ((1, 'ta'), (2, 'ai')):
@@ -93,33 +72,25 @@ class RegisterExports(unittest.TestCase):
                 f.write('[spreadsheet]\nopener=%s, %%f, %s\n' % (script, base))
             d.start(folder)
             panel = d.wait_window(contains=' - 2023-2024')
-            # The sheet's X title is the panel's: it is the window that is new.
-            panel_windows = set(x_windows(d, panel))
             d.press(panel, 'Ingreso de Notas')
             sheet = d.wait_window(title='Notas 1er. Quimestre  1er. Parcial')
-            deadline = time.time() + harness.TIMEOUT
-            while True:
-                new = [w for w in x_windows(d, panel) if w not in panel_windows]
-                if new:
-                    break
-                if time.time() > deadline:
-                    raise harness.Failure('no X window of the sheet')
-                time.sleep(0.1)
 
             # A value typed into the first student's insumo-1 cell and not yet confirmed
             # is stored before the register reads the table.
             headers = d.grid(sheet)['headers']
             col = next(i for i, h in enumerate(headers) if h.strip().startswith('1'))
-            focus_wid(d, new[0])
-            x, y = d.cell_center(sheet, 0, col)
-            d.click(x, y)
-            time.sleep(0.2)
+            d.select_row(sheet, 0, col)
             d.xdotool('key', '--clearmodifiers', 'F2')
             d.xdotool('key', '--clearmodifiers', 'ctrl+a')
             d.xdotool('type', '--delay', '20', '9.5')
             time.sleep(0.2)
             d.press(sheet, 'Registro 15 casillas')
             register = wait_opened(base, 1)
+            deadline = time.time() + harness.TIMEOUT
+            while d.status() != 'Listo':
+                if time.time() > deadline:
+                    raise harness.Failure('status: %r' % d.status())
+                time.sleep(0.1)
             d.press(sheet, 'Informe Excel')
             summary = wait_opened(base, 2)
 
@@ -183,4 +154,4 @@ class RegisterExports(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    harness.main(globals())
+    unittest.main()
