@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 
 #include <curl/curl.h>
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 

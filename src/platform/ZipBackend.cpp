@@ -6,6 +6,8 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <zip.h>

@@ -1,5 +1,6 @@
 #include "shell/TeacherPanel.h"
 
+#include "data/MemFile.h"
 #include "platform/Session.h"
 #include "shell/AssignmentModel.h"
 #include "shell/ClassOpening.h"
@@ -183,12 +184,19 @@ TeacherPanel::TeacherPanel(Session& session, QWidget* parent, Actions actions)
             m_grid->setCurrentIndex(rows.front());
     });
 
-    // Opening: 1. the mail settings enable the e-mail button.
+    // Opening: 1. the mail settings (the password stays out of the run's values) enable
+    // the e-mail button.
     bool mailAccount = false;
     if (const std::optional<QString> memo = session.folder().find(QStringLiteral("g_memo.mem"))) {
         QString error;
-        if (vars.loadAdditive(*memo, &error))
+        if (const auto memoVars = readMemFile(*memo, &error)) {
+            for (const MemVar& var : *memoVars) {
+                const QString name = var.name.toLower();
+                if (name != QLatin1String("em_pass") && !var.isArray)
+                    vars.set(name, var.value);
+            }
             mailAccount = !vars.isEmpty(QStringLiteral("em_mail"));
+        }
     }
     email->setEnabled(mailAccount);
     // 2. the caption; 3. the school-year line.

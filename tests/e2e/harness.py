@@ -26,12 +26,19 @@ a worker process that holds the accessibility client (it connects once per proce
         rc = d.wait_exit()     # the program's exit code (fails after the timeout)
     harness.changed(before, harness.snapshot(folder))  # {'added', 'removed', 'changed'}
 
+Also: d.windows() (titles shown), d.wait_gone(title), d.grid(win, index=1) (the second grid),
+d.select_row(win, row, col, double=True), d.type_text(win, text), d.focus(win),
+d.running(), d.output() (the program's stdout and stderr), d.start(folder, binary=...).
+A script in tests/e2e imports harness directly (its folder is on sys.path).
+
 Windows are named by their title. press(), key() and the clicks return once the input is
 sent: wait for its effect (wait_window, wait_message, wait_gone, wait_exit) before the next
 check. A window blocked by a modal box ignores close_window. Every wait polls until its
-timeout (seconds) and raises harness.Failure with what it saw. Every process is ended by its PID when the block ends.
-A test script calls harness.main(globals()) or runs unittest itself; failing checks must
-make it exit non-zero.
+timeout (seconds) and raises harness.Failure with what it saw. Every process is ended by
+its PID when the block ends.
+A test script is a standalone unittest module (unittest.main()), run by ctest with
+TALVERO_BIN and TALVERO_SOURCE_DIR set; a failure makes it exit non-zero. Set KEEP_E2E=1 to
+keep the folders and the program's output (program.log in the desktop folder).
 """
 
 import atexit
@@ -372,18 +379,38 @@ class Desktop:
         subprocess.run(['xdotool'] + [str(a) for a in args], env=self.env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
+    def _x_windows(self):
+        out = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', '.'],
+                             env=self.env, capture_output=True, text=True).stdout.split()
+        for wid in out:
+            name = subprocess.run(['xdotool', 'getwindowname', wid], env=self.env,
+                                  capture_output=True, text=True).stdout.rstrip('\n')
+            yield int(wid), name
+
+    def _x_geometry(self, wid):
+        out = subprocess.run(['xdotool', 'getwindowgeometry', '--shell', str(wid)], env=self.env,
+                             capture_output=True, text=True).stdout
+        g = dict(line.split('=', 1) for line in out.split() if '=' in line)
+        return [int(g.get(k, -1)) for k in ('X', 'Y', 'WIDTH', 'HEIGHT')]
+
     def window_id(self, title, timeout=TIMEOUT):
+        """The X window of a window named `title`: by its X title, else by its place."""
         deadline = time.time() + timeout
         while True:
-            out = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', '.'],
-                                 env=self.env, capture_output=True, text=True).stdout.split()
-            for wid in out:
-                name = subprocess.run(['xdotool', 'getwindowname', wid], env=self.env,
-                                      capture_output=True, text=True).stdout.rstrip('\n')
+            windows = list(self._x_windows())
+            for wid, name in windows:
                 if name == title:
-                    return int(wid)
+                    return wid
+            try:
+                extents = self._call('window_extents', window=title)
+            except Failure:
+                extents = None
+            if extents:
+                for wid, _ in windows:
+                    if self._x_geometry(wid) == extents:
+                        return wid
             if time.time() > deadline:
-                raise Failure('no X window titled %r' % title)
+                raise Failure('no X window for %r; X windows: %r' % (title, [n for _, n in windows]))
             time.sleep(0.1)
 
     def focus(self, window):
@@ -589,6 +616,10 @@ def _worker():
         except Exception:
             return (0, 0)
 
+    def op_window_extents(window):
+        e = find_window(window).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return [e.x, e.y, e.width, e.height]
+
     def op_status():
         for w in top_windows():
             if w.name == 'Estado':
@@ -682,12 +713,6 @@ def _worker():
             reply = {'error': '%s: %s' % (type(e).__name__, e)}
         sys.stdout.write(json.dumps(reply) + '\n')
         sys.stdout.flush()
-
-
-def main(namespace=None):
-    """Runs the unittest cases of the calling script and exits non-zero on failure."""
-    import unittest
-    unittest.main(module=None if namespace is None else namespace.get('__name__', '__main__'))
 
 
 if __name__ == '__main__' and '--worker' in sys.argv:

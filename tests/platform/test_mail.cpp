@@ -35,20 +35,12 @@ protected:
     // its own so that parallel tests never meet.
     void startPeer(SmtpPeer& peer, SmtpPeer::Mode mode, bool trusted = true)
     {
-        const QString cert = trusted ? m_certs.certFile : m_certs.otherCert;
-        const QString key = trusted ? m_certs.keyFile : m_certs.otherKey;
         QString error;
         const QString out = m_tmp.path() + u"/out"_qs + QString::number(++m_peers);
-        if (mode == SmtpPeer::Mode::Implicit) {
-            ASSERT_TRUE(peer.start(mode, cert, key, kUser, kPassword, out, &error, m_address, 465))
-                << error.toStdString();
-            m_host = m_address;
-            m_port = u"465"_qs;
-        } else {
-            ASSERT_TRUE(peer.start(mode, cert, key, kUser, kPassword, out, &error)) << error.toStdString();
-            m_host = u"127.0.0.1"_qs;
-            m_port = QString::number(peer.port());
-        }
+        ASSERT_TRUE(peer.startWith(mode, m_certs, trusted, kUser, kPassword, out, m_address, &error))
+            << error.toStdString();
+        m_host = peer.host();
+        m_port = QString::number(peer.port());
     }
 
     MailRequest request() const

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -181,7 +182,7 @@ TEST_F(StartUpTest, DeclaredValuesStayFalseWhenTheFileLacksThem)
     EXPECT_EQ(session->vars().get(QStringLiteral("it_sec1")), Value::logical(false));
 }
 
-TEST_F(StartUpTest, NamesWithoutRegardToCaseAndListsWithoutSomeFields)
+TEST_F(StartUpTest, NamesWithoutRegardToCaseAndAListWithoutSomeFields)
 {
     // A folder from Windows: other cases of the names; an assignment list with few fields.
     write(QStringLiteral(
@@ -199,11 +200,6 @@ TEST_F(StartUpTest, NamesWithoutRegardToCaseAndListsWithoutSomeFields)
     EXPECT_EQ(p->boxText(QStringLiteral("Cod_mat:")), QStringLiteral("MAT01"));
     EXPECT_EQ(p->boxText(QStringLiteral("Materia:")), QString());
     EXPECT_TRUE(p->windowTitle().endsWith(QStringLiteral(" - 2023-2024  ")));
-
-    // The menu's "Salir" closes the tables and ends the run.
-    window->quitProgram();
-    for (int n = 1; n <= 3; ++n)
-        EXPECT_FALSE(session->areas().area(n)->isOpen());
 }
 
 TEST_F(StartUpTest, TermCaptionFromTheFirstRecordOnly)
@@ -407,6 +403,9 @@ TEST_F(StartUpTest, MailSettingsReplaceAbsencesSwitch)
     auto p = panel();
     EXPECT_EQ(session->vars().get(QStringLiteral("em_falt")), Value::logical(false));
     EXPECT_EQ(session->vars().text(QStringLiteral("em_mail")), QStringLiteral("secretaria@colegio.example"));
+    EXPECT_EQ(session->vars().text(QStringLiteral("em_smtp")), QStringLiteral("smtp.colegio.example"));
+    // The password is never one of the run's values.
+    EXPECT_FALSE(session->vars().has(QStringLiteral("em_pass")));
 }
 
 TEST_F(StartUpTest, ClosingClosesTablesAndDeletesTheFolderTemporaryFilesOnly)
@@ -521,6 +520,37 @@ TEST_F(StartUpTest, MenuBarHasTwoPads)
     EXPECT_FALSE(window->windowFlags() & Qt::WindowCloseButtonHint);
     window->close();
     EXPECT_TRUE(window->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartUpTest, RunWaitsForThePanelAndEndsWithIt)
+{
+    write(QStringLiteral("fixtures.write_teacher_folder('.')\nopen('g_exten.idx', 'w').write('x')\n"));
+    ASSERT_TRUE(prepare());
+    QTimer::singleShot(0, [] {
+        auto* p = qobject_cast<TeacherPanel*>(QApplication::activeModalWidget());
+        if (p)
+            p->button(QStringLiteral("Salir"))->click();
+    });
+    EXPECT_EQ(startUp->run(), 0);
+    EXPECT_FALSE(session->areas().area(1)->isOpen());
+    EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("/g_exten.idx")));
+}
+
+// Last in its process: the menu's "Salir" leaves every event loop.
+TEST_F(StartUpTest, MenuSalirEndsTheRunAtOnce)
+{
+    write(QStringLiteral("fixtures.write_teacher_folder('.')\nopen('g_exten.idx', 'w').write('x')\n"));
+    ASSERT_TRUE(prepare());
+    QTimer::singleShot(0, [this] { window->quitProgram(); });
+    EXPECT_EQ(startUp->run(), 0);
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_FALSE(session->areas().area(n)->isOpen());
+    // It ends at once: the panel's clean-up does not run.
+    EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/g_exten.idx")));
 }
 
 }  // namespace

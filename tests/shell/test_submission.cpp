@@ -344,17 +344,10 @@ protected:
     {
         QString error;
         const QString out = m_tmp.path() + u"/smtp"_qs + QString::number(++m_peers);
-        const QString cert = trusted ? m_certs.certFile : m_certs.otherCert;
-        const QString key = trusted ? m_certs.keyFile : m_certs.otherKey;
-        if (mode == SmtpPeer::Mode::Implicit) {
-            ASSERT_TRUE(peer.start(mode, cert, key, kAccount, kPassword, out, &error, m_address, 465)) << error.toStdString();
-            *host = m_address;
-            *port = 465;
-        } else {
-            ASSERT_TRUE(peer.start(mode, cert, key, kAccount, kPassword, out, &error)) << error.toStdString();
-            *host = u"127.0.0.1"_qs;
-            *port = peer.port();
-        }
+        ASSERT_TRUE(peer.startWith(mode, m_certs, trusted, kAccount, kPassword, out, m_address, &error))
+            << error.toStdString();
+        *host = peer.host();
+        *port = peer.port();
     }
 
     QString m_address;

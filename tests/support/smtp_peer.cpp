@@ -148,8 +148,20 @@ bool SmtpPeer::start(Mode mode, const QString& cert, const QString& key, const Q
         *error = u"unexpected output of the SMTP server: "_qs + QString::fromUtf8(line);
         return false;
     }
+    m_host = host;
     m_port = line.mid(5).trimmed().toInt();
     return m_port > 0;
+}
+
+bool SmtpPeer::startWith(Mode mode, const TestCertificates& certs, bool trusted, const QString& user,
+                         const QString& password, const QString& outDir, const QString& implicitAddress,
+                         QString* error)
+{
+    const QString cert = trusted ? certs.certFile : certs.otherCert;
+    const QString key = trusted ? certs.keyFile : certs.otherKey;
+    if (mode == Mode::Implicit)
+        return start(mode, cert, key, user, password, outDir, error, implicitAddress, 465);
+    return start(mode, cert, key, user, password, outDir, error);
 }
 
 void SmtpPeer::stop()

@@ -47,6 +47,12 @@ public:
     bool start(Mode mode, const QString& cert, const QString& key, const QString& user,
                const QString& password, const QString& outDir, QString* error,
                const QString& host = QStringLiteral("127.0.0.1"), int port = 0);
+    // The same with the certificates made by makeTestCertificates: the trusted or the other
+    // one; TLS from the first byte listens on port 465 of `implicitAddress`.
+    bool startWith(Mode mode, const TestCertificates& certs, bool trusted, const QString& user,
+                   const QString& password, const QString& outDir, const QString& implicitAddress,
+                   QString* error);
+    QString host() const { return m_host; }
     int port() const { return m_port; }
     void stop();
     // The messages received so far, as the server's email package parsed them.
@@ -55,6 +61,7 @@ public:
 private:
     QProcess m_proc;
     QString m_out;
+    QString m_host;
     int m_port = 0;
 };
 

@@ -1,0 +1,211 @@
+#!/usr/bin/env python3
+"""Both submission buttons on the built program, from the teacher panel to the end of the
+program: the archive checked with zipinfo and unzip, the mail with a real SMTP server."""
+
+import json
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+from harness import fixtures  # noqa: E402
+
+SERVER = os.path.join(harness.SOURCE, 'tests', 'support', 'smtp_server.py')
+ACCOUNT = 'secretaria@colegio.test'
+PASSWORD = 'Clave-De-Envio-e2e'
+PRODUCT = 'soporte@talvero.test'
+OK = ('Aceptar', 'OK', '&Aceptar', '&OK')
+YES = ('Sí', '&Sí', 'Yes', '&Yes')
+
+
+def expected_entries(folder):
+    out = []
+    for n in os.listdir(folder):
+        low = n.lower()
+        if not os.path.isfile(os.path.join(folder, n)):
+            continue
+        if (low.startswith('0') or low.startswith('g_')) and low.endswith('.dbf') or low == 'g_instit.mem':
+            out.append(n)
+    return sorted(out)
+
+
+def zip_entries(archive):
+    out = subprocess.run(['zipinfo', '-1', archive], capture_output=True, check=True)
+    return sorted(out.stdout.decode().split())
+
+
+def unzip_entry(archive, name):
+    return subprocess.run(['unzip', '-p', archive, name], capture_output=True, check=True).stdout
+
+
+def zip_comment(archive):
+    out = subprocess.run(['unzip', '-z', archive], capture_output=True, check=True).stdout.decode()
+    return out.splitlines()[1].strip() if len(out.splitlines()) > 1 else ''
+
+
+def wait_box(d, part, timeout=harness.TIMEOUT):
+    """The message box whose text holds `part` (the one before may still be closing)."""
+    deadline = time.time() + timeout
+    last = None
+    while time.time() < deadline:
+        try:
+            last = d.wait_message(timeout=2)
+            if part in last['text']:
+                return last
+        except harness.Failure:
+            pass
+        time.sleep(0.2)
+    raise harness.Failure('no box with %r; last: %r; windows: %r' % (part, last, d.windows()))
+
+
+def press_one(d, box, captions):
+    for c in captions:
+        if c in box['buttons']:
+            d.press(box['title'], c)
+            return
+    raise harness.Failure('none of %r in %r' % (captions, box['buttons']))
+
+
+class SubmissionEndToEnd(unittest.TestCase):
+    def check_archive(self, folder, archive):
+        self.assertEqual(zip_entries(archive), expected_entries(folder))
+        for name in expected_entries(folder):
+            with open(os.path.join(folder, name), 'rb') as fh:
+                self.assertEqual(unzip_entry(archive, name), fh.read(), name)
+        self.assertEqual(zip_comment(archive), 'TALVERO Orvane')
+
+    def test_archive_button_leaves_the_archive_and_ends_the_program(self):
+        folder = os.path.join(harness.new_folder('archivo'), 'K_TIVAR')
+        fixtures.write_teacher_folder(folder, mail=None)
+        before = harness.snapshot(folder)
+        with harness.Desktop() as d:
+            d.start(folder)
+            panel = d.wait_window(contains=' - 2023-2024')
+            d.press(panel, 'Comprimir Archivos')
+            archive = os.path.join(folder, '1Q1P-Lcdo.-0042.zip')
+            box = wait_box(d, 'Archivo creado ->')
+            self.assertEqual(box['title'], 'Orvane B.')
+            self.assertIn('NOTA: Enviar este archivo desde su correo a secretaría', box['text'])
+            self.assertEqual(box['text'].count(archive), 2, box['text'])
+            press_one(d, box, OK)
+            self.assertEqual(d.wait_exit(), 0)
+        changes = harness.changed(before, harness.snapshot(folder))
+        self.assertEqual(changes['added'], ['1Q1P-Lcdo.-0042.zip'])
+        self.assertEqual(changes['removed'], [])
+        self.check_archive(folder, archive)
+        self.assertFalse(os.path.exists(os.path.join(folder, '1Q1P-Lcdo.-0042')))
+
+    def start_server(self, base):
+        certs = os.path.join(base, 'certs')
+        make_certificates(certs)
+        out = os.path.join(base, 'smtp')
+        server = subprocess.Popen(
+            [harness.PYTHON, SERVER, '--mode', 'starttls', '--cert', os.path.join(certs, 'server.pem'),
+             '--key', os.path.join(certs, 'server.key'), '--user', ACCOUNT, '--password', PASSWORD,
+             '--out', out], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+
+        def stop():
+            server.stdin.close()
+            server.stdout.close()
+            try:
+                server.wait(5)
+            except subprocess.TimeoutExpired:
+                server.kill()
+                server.wait()
+        self.addCleanup(stop)
+        line = server.stdout.readline().decode()
+        self.assertTrue(line.startswith('PORT '), line)
+        return int(line.split()[1]), os.path.join(certs, 'testca.pem'), out
+
+    def run_email_button(self, password, answers):
+        """Starts the program on a folder whose mail account uses `password` and presses the
+        e-mail button; `answers` are (text part, captions) pairs for the boxes in order."""
+        base = harness.new_folder('correo')
+        port, ca, out = self.start_server(base)
+        folder = os.path.join(base, 'K_TIVAR16')
+        fixtures.write_teacher_folder(folder, mail={'em_mail': ACCOUNT, 'em_pass': password,
+                                                    'em_smtp': '127.0.0.1', 'em_pto': port})
+        before = harness.snapshot(folder)
+        boxes = []
+        with harness.Desktop() as d:
+            write_settings(d.home, port, ca)
+            d.start(folder)
+            panel = d.wait_window(contains=' - 2023-2024')
+            d.press(panel, ' Enviar Notas por eMail a Secretaría')
+            for part, captions in answers:
+                box = wait_box(d, part, timeout=60)
+                boxes.append(box)
+                press_one(d, box, captions)
+            self.assertEqual(d.wait_exit(), 0)
+            output = d.output()
+        for b in boxes:
+            self.assertEqual(b['title'], 'Orvane B.')
+            self.assertNotIn(password, b['text'])
+        self.assertNotIn(password, output)
+        return folder, before, out, boxes
+
+    def test_email_button_sends_the_archive_and_ends_the_program(self):
+        folder, before, out, boxes = self.run_email_button(PASSWORD, [
+            ('Seguro de enviar Base de Notas ?', YES), ('El mensaje se envió con éxito', OK)])
+        self.assertIn('a: Secretaría', boxes[0]['text'])
+        changes = harness.changed(before, harness.snapshot(folder))
+        self.assertEqual(changes['added'], ['filenvio.mem'])
+        self.assertEqual(changes['removed'], [])
+        with open(os.path.join(out, 'message-1.json'), encoding='utf-8') as fh:
+            msg = json.load(fh)
+        self.assertEqual(msg['login'], ACCOUNT)
+        self.assertEqual(msg['from'], ACCOUNT)
+        self.assertEqual(msg['to'], ACCOUNT)
+        self.assertEqual(msg['subject'], 'Matutina-1Q1P- Lcdo. Ramón Núñez Peña')
+        lines = msg['body'].split('\r')
+        self.assertEqual(len(lines), 10)
+        self.assertEqual(lines[6], 'eMail: ' + PRODUCT)
+        self.assertEqual(lines[8], '1er. Quimestre; 1er. Parcial')
+        self.assertEqual(len(msg['attachments']), 1)
+        self.assertEqual(msg['attachments'][0]['filename'], '1Q1P-Lcdo.-0042.zip')
+        self.check_archive(folder, msg['attachments'][0]['saved'])
+
+    def test_a_refused_login_ends_with_the_causes_and_leaves_nothing(self):
+        folder, before, out, boxes = self.run_email_button('Clave-Equivocada-1', [
+            ('Seguro de enviar Base de Notas ?', YES), ('Mensaje: ', OK), ('Causas:', OK)])
+        self.assertRegex(boxes[1]['text'], r'Error: +\d+')
+        self.assertIn('2. No tiene acceso a internet', boxes[2]['text'])
+        self.assertEqual(harness.changed(before, harness.snapshot(folder)),
+                         {'added': [], 'removed': [], 'changed': []})
+        self.assertFalse(os.path.exists(os.path.join(out, 'message-1.json')))
+
+
+def make_certificates(d):
+    os.makedirs(d, exist_ok=True)
+
+    def run(*args):
+        subprocess.run(['openssl'] + list(args), check=True, capture_output=True)
+    run('req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes',
+        '-days', '2', '-subj', '/CN=testca', '-keyout', os.path.join(d, 'testca.key'),
+        '-out', os.path.join(d, 'testca.pem'), '-addext', 'basicConstraints=critical,CA:TRUE',
+        '-addext', 'keyUsage=critical,keyCertSign,cRLSign')
+    with open(os.path.join(d, 'server.ext'), 'w') as fh:
+        fh.write('subjectAltName=DNS:localhost,IP:127.0.0.1\nbasicConstraints=CA:FALSE\n'
+                 'keyUsage=digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\n')
+    run('req', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes',
+        '-subj', '/CN=localhost', '-keyout', os.path.join(d, 'server.key'),
+        '-out', os.path.join(d, 'server.csr'))
+    run('x509', '-req', '-in', os.path.join(d, 'server.csr'), '-CA', os.path.join(d, 'testca.pem'),
+        '-CAkey', os.path.join(d, 'testca.key'), '-CAcreateserial', '-days', '2',
+        '-extfile', os.path.join(d, 'server.ext'), '-out', os.path.join(d, 'server.pem'))
+
+
+def write_settings(home, probe_port, ca_file):
+    d = os.path.join(home, '.config', 'talvero')
+    os.makedirs(d, exist_ok=True)
+    path = os.path.join(d, 'talvero.ini')
+    with open(os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), 'w') as fh:
+        fh.write('[probe]\naddress=127.0.0.1:%d\n[mail]\nproduct_account=%s\n[tls]\nca_file=%s\n'
+                 % (probe_port, PRODUCT, ca_file))
+
+
+if __name__ == '__main__':
+    unittest.main()
