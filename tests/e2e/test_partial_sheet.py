@@ -194,4 +194,4 @@ class PartialSheetEndToEnd(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    harness.main(globals())
+    unittest.main()
