@@ -1,7 +1,6 @@
 #include "grading/PartialSheetWindow.h"
 
 #include "data/Procedures.h"
-#include "grading/CNumericLocale.h"
 #include "grading/GradeRules.h"
 #include "grading/SheetPictures.h"
 #include "platform/Grid.h"
@@ -376,7 +375,6 @@ void PartialSheetWindow::calcularPromedio(QPushButton* pressed)
 void PartialSheetWindow::exportRegister(QPushButton* pressed, int slotCount)
 {
     takeFocus(pressed);
-    const CNumericLocale numbers;
     registro_excel(m_session, m_term, m_partial, slotCount);
     m_grid->followPointer();
 }
@@ -384,7 +382,6 @@ void PartialSheetWindow::exportRegister(QPushButton* pressed, int slotCount)
 void PartialSheetWindow::exportSummary(QPushButton* pressed)
 {
     takeFocus(pressed);
-    const CNumericLocale numbers;
     informe_excel(m_session, m_term, m_partial);
     m_grid->followPointer();
 }
