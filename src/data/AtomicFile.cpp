@@ -63,7 +63,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
         mode = 0666 & ~mask;
     }
 
-    int fd = stepAllowed("create") ? ::mkstemp(tmpl.data()) : -1;
+    int fd = stepAllowed("create") ? ::mkostemp(tmpl.data(), O_CLOEXEC) : -1;
     if (fd < 0) {
         setError(error, path, systemError());
         return false;
@@ -102,7 +102,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
         return false;
     }
     // Make the rename itself durable.
-    const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);

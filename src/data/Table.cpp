@@ -491,7 +491,7 @@ bool Table::addNumericFields(const std::vector<NewNumericField>& add, QString* e
     const QString base = info.completeBaseName();
     QByteArray tmpl = QFile::encodeName(folder + QLatin1Char('/') + base + QStringLiteral("-XXXXXX.tmp"));
     errno = 0;
-    int fd = tableRewriteStepAllowed("create") ? ::mkstemps(tmpl.data(), 4) : -1;
+    int fd = tableRewriteStepAllowed("create") ? ::mkostemps(tmpl.data(), 4, O_CLOEXEC) : -1;
     if (fd < 0)
         return fail(QStringLiteral("no se pudo crear un archivo nuevo en %1 (%2)").arg(shown(folder), osError(errno ? errno : EIO)));
     auto abandon = [&](const QString& why) {

@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QVBoxLayout>
 
 namespace talvero {
@@ -116,6 +118,9 @@ PartialSheetWindow::PartialSheetWindow(Session& session, int term, int partial, 
     applySettings();
     connect(m_grid, &Grid::cellEntered, this, &PartialSheetWindow::onCellEntered);
     connect(m_grid, &Grid::cellLeft, this, &PartialSheetWindow::onCellLeft);
+    // Maximised; without a window manager to do it, the screen's size all the same.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 }
 
@@ -161,7 +166,7 @@ void PartialSheetWindow::buildGrid()
         const Table* table = area->table();
         return trimmedRight(table->value(recno, QStringLiteral("apellid")).asText()) + QLatin1Char(' ')
                + trimmedRight(table->value(recno, QStringLiteral("nombres")).asText());
-    }, 300, Qt::AlignVCenter | Qt::AlignLeft));
+    }, 260, Qt::AlignVCenter | Qt::AlignLeft));
     for (int k = 1; k <= 6; ++k)
         m_grid->addColumn(bound(QString::number(k <= 3 ? k : k - 3), gradeField(t, p, k), true, true, false, 48, numeric));
     m_grid->addColumn(bound(QStringLiteral("Prom."), partialName, false, true, false, 52, numeric));
@@ -172,7 +177,7 @@ void PartialSheetWindow::buildGrid()
             return QString();
         return table->value(recno, QStringLiteral("cuan")).startsWith(QStringLiteral("S")) ? club_(*vars, grade)
                                                                                            : cuali(*vars, grade);
-    }, 48, centred));
+    }, 88, centred));
     m_grid->addColumn(bound(QStringLiteral("Ambiente físico"), componentField(t, p, 1), false, false, true, 72, centred));
     m_grid->addColumn(bound(QStringLiteral("Relaciones interpers."), componentField(t, p, 2), false, false, true, 84, centred));
     m_grid->addColumn(bound(QStringLiteral("Comp."), letterField(t, p), false, false, true, 48, centred));
@@ -232,9 +237,9 @@ void PartialSheetWindow::buildButtons(QWidget* panel)
     QWidget* entry = group(QStringLiteral("Ingreso para el Registro de notas"));
     const QString refPointer = m_term == 2 && m_partial == 3 ? c8 : QString();
     for (int k = 1; k <= 3; ++k)
-        addButton(entry, QStringLiteral("Insumo %1").arg(k), QStringLiteral("13-excel.bmp"), c8);
+        addButton(entry, QStringLiteral("Insumo %1").arg(k), QStringLiteral("2-edit.bmp"), c8);
     for (int k = 1; k <= 3; ++k)
-        addButton(entry, QStringLiteral("Ref.Acad. %1").arg(k), QStringLiteral("13-excel.bmp"), refPointer);
+        addButton(entry, QStringLiteral("Ref.Acad. %1").arg(k), QStringLiteral("2-edit.bmp"), refPointer);
 
     // Their actions come with the report previews.
     QWidget* printing = group(QStringLiteral("IMPRIMIR"));

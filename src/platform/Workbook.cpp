@@ -11,6 +11,9 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include <clocale>
+#include <locale.h>
+
 #include <deque>
 #include <memory>
 
@@ -233,10 +236,36 @@ QByteArray normalisedPicture(const QString& path, QSize* size)
     return bytes;
 }
 
+// The writer prints numbers with the C library, which follows the locale: under a locale
+// with a decimal comma it would write "8,12" into the file. Numbers are written in the C
+// locale, for this thread only.
+class CNumericLocale {
+public:
+    CNumericLocale() : m_c(newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE)))
+    {
+        if (m_c)
+            m_old = uselocale(m_c);
+    }
+    ~CNumericLocale()
+    {
+        if (m_c) {
+            uselocale(m_old);
+            freelocale(m_c);
+        }
+    }
+    CNumericLocale(const CNumericLocale&) = delete;
+    CNumericLocale& operator=(const CNumericLocale&) = delete;
+
+private:
+    locale_t m_c;
+    locale_t m_old = nullptr;
+};
+
 }  // namespace
 
 bool Workbook::save(const QString& path, QString* error) const
 {
+    const CNumericLocale numbers;
     QString localError;
     if (!error)
         error = &localError;

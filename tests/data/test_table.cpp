@@ -389,6 +389,24 @@ TEST_P(TableVariant, LocksAgainstAnotherProcess)
     EXPECT_EQ(out.trimmed(), QByteArray("refused"));
 }
 
+TEST_P(TableVariant, ProgramsStartedAfterAddingFieldsHoldNoLock)
+{
+    // A program started later (the spreadsheet application) must not inherit the table's
+    // descriptor, or its lock would outlive the closing of the table.
+    auto t = openTable(OpenMode::Exclusive);
+    ASSERT_TRUE(t);
+    QString error;
+    ASSERT_TRUE(t->addNumericFields({{QStringLiteral("ra11"), 5, 2, Decimal()}}, &error)) << error.toStdString();
+    QProcess child;
+    child.start(QStringLiteral(TALVERO_PYTHON),
+                {QStringLiteral("-c"), QStringLiteral("import sys\nprint('up',flush=True)\nsys.stdin.read()\n")});
+    ASSERT_TRUE(child.waitForReadyRead(20000));
+    t.reset();
+    EXPECT_TRUE(Table::open(m_path, OpenMode::Exclusive, &error)) << error.toStdString();
+    child.closeWriteChannel();
+    child.waitForFinished(20000);
+}
+
 TEST_P(TableVariant, RefusesMalformedTablesAndWritesNothing)
 {
     const qint64 hl = headerLength();

@@ -9,14 +9,20 @@
 #include "platform/GridView.h"
 #include "platform/MessageService.h"
 #include "platform/Session.h"
+#include "support/ClassFixtures.h"
+#include "support/DbfReadDump.h"
+#include "support/OpenerScript.h"
+#include "support/XlsxDump.h"
 #include "support/PrintValue.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QImage>
+#include <QJsonObject>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,33 +38,32 @@ Decimal dec(const char* s)
     return *Decimal::parse(std::string_view(s));
 }
 
-// Runs tools/fixtures.py code in the folder; returns the error output (empty on success).
-QString runFixtures(const QString& folder, const QString& code)
+// A student of the class: the class data of every record, then the given fields.
+test::ClassRecord student(const char* surnames, const char* names,
+                          std::initializer_list<std::pair<const char*, const char*>> fields = {})
 {
-    const QString script = QStringLiteral(
-                               "import os, sys\nsys.path.insert(0, os.path.join(%1, 'tools'))\n"
-                               "import fixtures\nfrom decimal import Decimal as D\nos.chdir(%2)\n")
-                               .arg(QStringLiteral("'" TALVERO_SOURCE_DIR "'"), QLatin1Char('\'') + folder + QLatin1Char('\''))
-                           + code;
-    QProcess p;
-    p.start(QStringLiteral(TALVERO_PYTHON), {QStringLiteral("-c"), script});
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QStringLiteral("fixtures failed: ") + QString::fromUtf8(p.readAllStandardError());
-    return {};
+    test::ClassRecord r{{QStringLiteral("apellid"), QString::fromUtf8(surnames)},
+                        {QStringLiteral("nombres"), QString::fromUtf8(names)},
+                        {QStringLiteral("cod_ext"), QStringLiteral("01")},
+                        {QStringLiteral("cod_mat"), QStringLiteral("MAT01")},
+                        {QStringLiteral("nom_mat"), QStringLiteral("Matemática")},
+                        {QStringLiteral("paral"), QStringLiteral("A")},
+                        {QStringLiteral("curso"), QStringLiteral("B1")}};
+    for (const auto& [f, v] : fields)
+        r[QString::fromLatin1(f)] = QString::fromLatin1(v);
+    return r;
 }
 
 // The stored text of a field in every record, as python3-dbfread reads the file.
 QStringList dbfreadColumn(const QString& path, const QString& field)
 {
-    const QString script = QStringLiteral(
-                               "import sys, dbfread\n"
-                               "t = dbfread.DBF(sys.argv[1], raw=True, ignore_missing_memofile=True)\n"
-                               "print('|'.join(r[sys.argv[2].upper()].decode('latin-1').strip() for r in t))\n");
-    QProcess p;
-    p.start(QStringLiteral(TALVERO_PYTHON), {QStringLiteral("-c"), script, path, field});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return {QStringLiteral("dbfread failed: ") + QString::fromUtf8(p.readAllStandardError())};
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char('|'));
+    const test::DbfDump dump = test::dbfreadDump(path);
+    if (!dump.ok)
+        return {QStringLiteral("dbfread failed: ") + dump.error};
+    QStringList out;
+    for (const auto& r : dump.records)
+        out << r.at(field).trimmed();
+    return out;
 }
 
 struct Settings {
@@ -90,23 +95,18 @@ protected:
             session->areas().closeAll();
     }
 
-    // Writes the class (records as Python dicts over `base`), opens it as the panel leaves it
-    // and builds the sheet of term 1, partial 1 (or the given ones).
-    void open(const Settings& s, const QString& records, int term = 1, int partial = 1)
+    // Writes the class (the first student takes the settings' cuan unless given), opens it as
+    // the panel leaves it and builds the sheet of term 1, partial 1 (or the given ones).
+    void open(const Settings& s, std::vector<test::ClassRecord> records, int term = 1, int partial = 1)
     {
-        const QString code = QStringLiteral(
-                                 "base = dict(cod_ext='01', cod_mat='MAT01', nom_mat='Matemática', paral='A', "
-                                 "curso='B1', nom_pro='Lcdo. Núñez', cuan='')\n"
-                                 "first = dict(base, apellid='Álvarez Peña', nombres='José', cuan=%1)\n"
-                                 "fixtures.write_dbf('01MAT01A.dbf', fixtures.class_fields(), [%2])\n"
-                                 "fixtures.write_dbf('g_prof_tmp.dbf', fixtures.ASSIGNMENT_FIELDS, "
-                                 "[fixtures.assignment('01', 'MAT01', 'Matemática', 'A', 'B1', 'Educación Básica', "
-                                 "'Lcdo. Núñez', '0042', %3, %4)])\n")
-                                 .arg(QLatin1Char('\'') + s.firstCuan + QLatin1Char('\''), records)
-                                 .arg(term)
-                                 .arg(partial);
-        const QString err = runFixtures(dir.path(), code);
-        ASSERT_TRUE(err.isEmpty()) << err.toStdString();
+        if (!records.empty() && !records[0].count(QStringLiteral("cuan")))
+            records[0][QStringLiteral("cuan")] = s.firstCuan;
+        ASSERT_TRUE(test::writeClassTable(dir.filePath(QStringLiteral("01MAT01A.dbf")), records));
+        test::Assignment assignment;
+        assignment.descrip = QStringLiteral("Educación Básica");
+        assignment.tr = term;
+        assignment.parcial = partial;
+        ASSERT_TRUE(test::writeAssignments(dir.filePath(QStringLiteral("g_prof_tmp.dbf")), {assignment}));
 
         session = std::make_unique<Session>(dir.path(), SystemSettings::defaults(), messages);
         Variables& v = session->vars();
@@ -172,10 +172,10 @@ protected:
     std::unique_ptr<PartialSheetWindow> sheet;
 };
 
-const QString kTwo = QStringLiteral(
-    "dict(first, nota111=D('8.00'), nota112=D('9.00')),"
-    "dict(base, apellid='Benítez', nombres='Ana', nota111=D('6.50'), nota112=D('10.00'), nota11=D('8.25')),"
-    "dict(base, apellid='Castro', nombres='Luis', nota116=D('10.50'))");
+const std::vector<test::ClassRecord> kTwo{
+    student("Álvarez Peña", "José", {{"nota111", "8.00"}, {"nota112", "9.00"}}),
+    student("Benítez", "Ana", {{"nota111", "6.50"}, {"nota112", "10.00"}, {"nota11", "8.25"}}),
+    student("Castro", "Luis", {{"nota116", "10.50"}})};
 
 TEST_F(PartialSheetTest, ColumnsHeadersAndGroupCaptions)
 {
@@ -234,8 +234,9 @@ TEST_F(PartialSheetTest, EnabledRulesFollowTheSettings)
             EXPECT_EQ(grid()->canFocus(col), c.ins3);
             EXPECT_EQ(m->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString().isEmpty(), !c.ins3);
             EXPECT_EQ(bg(col).isValid(), !c.ins3);
-            if (!c.ins3)
+            if (!c.ins3) {
                 EXPECT_EQ(bg(col).value<QColor>(), grey);
+            }
         }
         EXPECT_EQ(sheet->button(QStringLiteral("Insumo 3"))->isEnabled(), c.ins3);
         EXPECT_EQ(sheet->button(QStringLiteral("Ref.Acad. 3"))->isEnabled(), c.ins3);
@@ -245,8 +246,9 @@ TEST_F(PartialSheetTest, EnabledRulesFollowTheSettings)
         }
         EXPECT_EQ(grid()->canFocus(Col::ColLetter), c.letterTyped);
         EXPECT_EQ(bg(Col::ColLetter).isValid(), c.letterTyped);
-        if (c.letterTyped)
+        if (c.letterTyped) {
             EXPECT_EQ(bg(Col::ColLetter).value<QColor>(), letter);
+        }
         for (int col : {Col::ColUnjustified, Col::ColJustified}) {
             EXPECT_EQ(grid()->canFocus(col), c.absences);
             EXPECT_EQ(bg(col).isValid(), !c.absences);
@@ -269,10 +271,8 @@ TEST_F(PartialSheetTest, ScaleLegendRowColourAndQualitativeText)
 {
     // First student on the club scale: red below 6, the club legend; each row's own scale text.
     open({QString(), QStringLiteral("SI"), true, QStringLiteral("S")},
-         QStringLiteral("dict(first, nota11=D('6.50')),"
-                        "dict(base, apellid='B', nombres='b', nota11=D('5.99')),"
-                        "dict(base, apellid='C', nombres='c', nota11=D('6.50')),"
-                        "dict(base, apellid='D', nombres='d')"));
+         {student("Álvarez Peña", "José", {{"nota11", "6.50"}}), student("B", "b", {{"nota11", "5.99"}}),
+          student("C", "c", {{"nota11", "6.50"}}), student("D", "d")});
     EXPECT_TRUE(sheet->clubLegend()->isVisible());
     EXPECT_FALSE(sheet->standardLegend()->isVisible());
     EXPECT_FALSE(sheet->behaviourLegend()->isVisible());
@@ -288,7 +288,7 @@ TEST_F(PartialSheetTest, ScaleLegendRowColourAndQualitativeText)
 
     sheet.reset();
     session->areas().closeAll();
-    open({}, QStringLiteral("dict(first, nota11=D('6.99')), dict(base, apellid='B', nombres='b', nota11=D('7.00'))"));
+    open({}, {student("Álvarez Peña", "José", {{"nota11", "6.99"}}), student("B", "b", {{"nota11", "7.00"}})});
     EXPECT_FALSE(sheet->clubLegend()->isVisible());
     EXPECT_TRUE(sheet->standardLegend()->isVisible());
     EXPECT_EQ(m = grid()->model(), grid()->model());
@@ -327,9 +327,9 @@ TEST_F(PartialSheetTest, LeavingAGradeCellCapsAndComputesThatRow)
 
 // A club subject where a second run of the rule gives another grade: each way of leaving the
 // cell must run it exactly once (7.83 and insumo 1 set to 0; twice would give 0).
-const QString kClub = QStringLiteral(
-    "dict(first, nota111=D('5.50'), nota112=D('9.00'), nota113=D('9.00')),"
-    "dict(base, apellid='Benítez', nombres='Ana', nota111=D('8.00'), nota112=D('8.00'), nota113=D('8.00'))");
+const std::vector<test::ClassRecord> kClub{
+    student("Álvarez Peña", "José", {{"nota111", "5.50"}, {"nota112", "9.00"}, {"nota113", "9.00"}}),
+    student("Benítez", "Ana", {{"nota111", "8.00"}, {"nota112", "8.00"}, {"nota113", "8.00"}})};
 
 class PartialSheetLeaveTest : public PartialSheetTest, public ::testing::WithParamInterface<const char*> {};
 
@@ -381,9 +381,9 @@ INSTANTIATE_TEST_SUITE_P(Ways, PartialSheetLeaveTest,
 
 TEST_F(PartialSheetTest, SalirRecomputesEveryStudentWithoutTheCapAndCloses)
 {
-    open({}, QStringLiteral("dict(first, nota111=D('8.00'), nota112=D('9.00'), nota11=D('3.00')),"
-                            "dict(base, apellid='B', nombres='b', nota111=D('10.50'), nota112=D('9.00')),"
-                            "dict(base, apellid='C', nombres='c', nota111=D('6.99'), nota112=D('9.00'), nota11=D('7.99'))"));
+    open({}, {student("Álvarez Peña", "José", {{"nota111", "8.00"}, {"nota112", "9.00"}, {"nota11", "3.00"}}),
+              student("B", "b", {{"nota111", "10.50"}, {"nota112", "9.00"}}),
+              student("C", "c", {{"nota111", "6.99"}, {"nota112", "9.00"}, {"nota11", "7.99"}})});
     QTest::mouseClick(sheet->button(QStringLiteral(" Salir")), Qt::LeftButton);
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(sheet->result(), QDialog::Accepted);
@@ -453,9 +453,85 @@ TEST_F(PartialSheetTest, TypedBehaviourLetter)
     EXPECT_EQ(num(2, "nota11"), dec("8.25"));
 }
 
+TEST_F(PartialSheetTest, ButtonPicturesComeFromTheIconosFolder)
+{
+    // Names matched without regard to case; 11-wizard.bmp is missing and the sheet opens all the same.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Iconos")));
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(dir.filePath(QStringLiteral("Iconos/6-SALIR.bmp")), "BMP"));
+    ASSERT_TRUE(image.save(dir.filePath(QStringLiteral("Iconos/2-edit.bmp")), "BMP"));
+    ASSERT_TRUE(image.save(dir.filePath(QStringLiteral("Iconos/c8.cur")), "ICO"));
+    open({}, kTwo, 2, 3);
+    QPushButton* salir = sheet->button(QStringLiteral(" Salir"));
+    EXPECT_FALSE(salir->icon().isNull());
+    EXPECT_EQ(salir->cursor().shape(), Qt::ArrowCursor);  // c5.cur is missing
+    EXPECT_TRUE(sheet->button(QStringLiteral("Calcular Promedio"))->icon().isNull());
+    EXPECT_EQ(sheet->button(QStringLiteral("Calcular Promedio"))->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_FALSE(sheet->button(QStringLiteral("Insumo 1"))->icon().isNull());
+    // The reinforcement buttons show the pointer picture only in the last sheet.
+    EXPECT_EQ(sheet->button(QStringLiteral("Ref.Acad. 2"))->cursor().shape(), Qt::BitmapCursor);
+    sheet.reset();
+    session->areas().closeAll();
+    open({}, kTwo, 1, 2);
+    EXPECT_EQ(sheet->titleLabel()->text(), QStringLiteral("Notas 1er. Quimestre  2do. Parcial"));
+    EXPECT_EQ(sheet->button(QStringLiteral("Ref.Acad. 2"))->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(sheet->button(QStringLiteral("Insumo 2"))->cursor().shape(), Qt::BitmapCursor);
+}
+
+TEST_F(PartialSheetTest, ExportsReadTheTypedValueAndTheGridFollowsWhereTheyLeaveThePointer)
+{
+    open({}, {student("Álvarez Peña", "José", {{"nota111", "8.00"}, {"nota112", "9.00"}}),
+              student("Benítez", "Ana", {{"ta7", "5.00"}}),
+              student("Castro", "Luis", {{"nota112", "9.00"}})});
+    const QString openerDir = dir.filePath(QStringLiteral("opener"));
+    ASSERT_TRUE(QDir().mkpath(openerDir));
+    session->settings().spreadsheetOpener = test::copyingOpener(openerDir);
+
+    // A value still being typed is stored, and its row computed, before the summary reads it.
+    typeInto(2, Col::ColIns1, QStringLiteral("7"));
+    QTest::mouseClick(sheet->button(QStringLiteral("Informe Excel")), Qt::LeftButton);
+    const QString summary = test::waitForOpened(openerDir, 1);
+    ASSERT_FALSE(summary.isEmpty());
+    EXPECT_EQ(num(3, "nota11"), dec("8.00"));
+    const test::XlsxDump x = test::XlsxDump::read(summary);
+    ASSERT_TRUE(x.ok()) << x.error.toStdString();
+    int castroRow = 0;
+    const QJsonObject cells = x.root[u"cells"].toObject();
+    for (auto it = cells.begin(); it != cells.end(); ++it)
+        if (it.value().toObject()[u"v"].toString().contains(QStringLiteral("Castro")))
+            castroRow = QStringView(it.key()).mid(1).toInt();  // names stand in one column
+    ASSERT_GT(castroRow, 0);
+    bool eight = false;
+    for (auto it = cells.begin(); it != cells.end(); ++it)
+        if (QStringView(it.key()).mid(1).toInt() == castroRow && it.value().toObject()[u"v"].toDouble() == 8.0)
+            eight = true;
+    EXPECT_TRUE(eight);
+    // The summary leaves the table past its last record: no row is current.
+    EXPECT_TRUE(area().eof());
+    EXPECT_TRUE(grid()->view()->selectionModel()->selectedRows().isEmpty());
+
+    // There every grade reads 0: the six-slot register asks nothing, and ends on the first student.
+    QTest::mouseClick(sheet->button(QStringLiteral("Registro 6 casillas")), Qt::LeftButton);
+    ASSERT_FALSE(test::waitForOpened(openerDir, 2).isEmpty());
+    for (const MessageBoxSpec& b : messages.boxes)
+        EXPECT_FALSE(b.text.startsWith(QStringLiteral("Al parecer")));
+    EXPECT_EQ(area().recno(), 1);
+    EXPECT_EQ(grid()->view()->currentIndex().row(), 0);
+
+    // On the student with a seventh slot it asks; No ends it with the pointer where it stood.
+    clickCell(1, Col::ColIns1);
+    QTest::mouseClick(sheet->button(QStringLiteral("Registro 6 casillas")), Qt::LeftButton);
+    ASSERT_FALSE(messages.boxes.empty());
+    EXPECT_EQ(messages.boxes.back().text, QStringLiteral("Al parecer existen mas 6 Casillas\rContinuar el envío ?"));
+    EXPECT_EQ(area().recno(), 2);
+    EXPECT_EQ(grid()->view()->currentIndex().row(), 1);
+    EXPECT_EQ(test::openedCount(openerDir), 2);
+}
+
 TEST_F(PartialSheetTest, SecondTermSheetWritesItsOwnFields)
 {
-    open({}, QStringLiteral("dict(first, nota231=D('8.00'), nota232=D('7.00'), nota111=D('1.00'))"), 2, 3);
+    open({}, {student("Álvarez Peña", "José", {{"nota231", "8.00"}, {"nota232", "7.00"}, {"nota111", "1.00"}})}, 2, 3);
     EXPECT_EQ(grid()->model()->text(0, Col::ColIns1), QStringLiteral("8.00"));
     typeInto(0, Col::ColRef2, QStringLiteral("9"));
     tab();

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -356,6 +358,36 @@ TEST_F(GridTest, AnExplicitLeaveStoresTheEditOnceAndTheFocusMoveAfterItFiresNoth
     QCoreApplication::processEvents();
     grid->leaveCell();
     EXPECT_EQ(count(QStringLiteral("leave")), 1);
+}
+
+TEST_F(GridTest, ATabPageThatHidesTheGridIsALeave)
+{
+    QTabWidget tabs;
+    auto* page = new QWidget;
+    auto* pageLayout = new QHBoxLayout(page);
+    Grid* paged = new Grid(page);
+    pageLayout->addWidget(paged);
+    paged->addColumn({QStringLiteral("1"), QStringLiteral("g1"), {}, true, true});
+    paged->setSource(&src);
+    tabs.addTab(page, QStringLiteral("Notas"));
+    tabs.addTab(new QLabel(QStringLiteral("Otra")), QStringLiteral("Otra"));
+    int leavesSeen = 0;
+    QObject::connect(paged, &Grid::cellLeft, paged, [&](int, int) {
+        ++leavesSeen;
+        EXPECT_EQ(src.num(1, QStringLiteral("g1")), dec("6.5"));
+    });
+    tabs.show();
+    tabs.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tabs));
+    QTest::mouseClick(paged->view()->viewport(), Qt::LeftButton, {},
+                      paged->view()->visualRect(paged->model()->index(0, 0)).center());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(paged->activeCell());
+    typeText(QStringLiteral("6.5"));
+    tabs.setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(leavesSeen, 1);
+    EXPECT_FALSE(paged->activeCell());
 }
 
 TEST_F(GridTest, AClickOnAnotherCellFromOutsideEntersOnlyThatCell)

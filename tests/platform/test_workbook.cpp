@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <clocale>
+#include <string>
 #include <gtest/gtest.h>
 
 using namespace talvero;
@@ -234,6 +236,27 @@ TEST_F(WorkbookTest, PictureIsNinetyPointsWideWhateverItsStoredResolution)
         EXPECT_EQ(p[u"cx"].toInt(), 90 * 12700) << c.dpm;
         EXPECT_NEAR(p[u"cy"].toDouble(), 90.0 * 12700 * c.h / c.w, 9525) << c.dpm;
     }
+}
+
+TEST_F(WorkbookTest, NumbersAreWrittenWithADecimalPointUnderADecimalCommaLocale)
+{
+    // The program runs under the system locale (es_EC: decimal comma).
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "es_EC.UTF-8"), nullptr) << "locale es_EC.UTF-8 is not installed";
+    Workbook wb;
+    WorkbookSheet& s = wb.sheet();
+    s.setNumber(1, 1, hundredths(512));
+    s.setNumber(2, 1, hundredths(725));
+    s.setAverage(3, 1, CellRange::parse(u"A1:A2"));
+    s.setColumnWidth(1, 1, 5.75);
+    s.setRowHeight(1, 1, 12.5);
+    const XlsxDump d = saveAndRead(wb);
+    std::setlocale(LC_ALL, before.c_str());
+    ASSERT_TRUE(d.ok()) << d.error.toStdString();
+    EXPECT_EQ(d.number(QStringLiteral("A1")), 5.12);
+    EXPECT_NEAR(d.cell(QStringLiteral("A3"))[u"cached"].toDouble(), 6.185, 1e-12);
+    EXPECT_NEAR(d.width(QStringLiteral("A")), 5.75, 0.05);
+    EXPECT_EQ(d.height(1), 12.5);
 }
 
 TEST_F(WorkbookTest, AnUnwritablePathFailsWithAMessage)

@@ -498,6 +498,24 @@ TEST_F(RegisterCaseTest, WithoutAnOpenerEachExportShowsTheMissingSoftwareBoxAndM
     EXPECT_TRUE(QDir(m_folder).entryList({QStringLiteral("*.xlsx")}).isEmpty());
 }
 
+TEST_F(RegisterCaseTest, AWorkbookThatCannotBeWrittenIsReportedWithoutListo)
+{
+    writeFolder(classOf({{1, 1}}), {}, slotDetailFile());
+    Session& s = openClass();
+    // The private folder cannot be made: its parent is a plain file.
+    QFile blocker(m_dir + QStringLiteral("/cache"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    registro_excel(s, 1, 1, 15);
+    ASSERT_EQ(m_messages.boxes.size(), 1u);
+    EXPECT_EQ(m_messages.boxes.front().icon, MsgIcon::Stop);
+    EXPECT_FALSE(m_messages.boxes.front().text.isEmpty());
+    EXPECT_FALSE(m_messages.statusHistory.contains(QStringLiteral("Listo")));
+    informe_excel(s, 1, 1);
+    EXPECT_EQ(m_messages.boxes.size(), 2u);
+    EXPECT_EQ(openedCount(m_dir), 0);
+}
+
 TEST_F(RegisterCaseTest, SixSlotQuestionLooksAtTheCurrentStudentOnly)
 {
     std::vector<StudentRecord> students(3);
@@ -610,6 +628,8 @@ TEST_F(RegisterCaseTest, HeightsTitleAndThirdSignatoryFollowTheClass)
         {32, "X9", "01", 15, 3, 15, "BC", 5, "AL", "COORDINADOR DE EGB", "error Paralelo:A"},
         {34, "B2", "01", 6, 2, 12, "U", 5, "R", "VICERRECTOR", "Noveno Año de Educación General Básica Paralelo:A"},
         {32, "B3", "01", 15, 2, 15, "AM", 5, "AH", "VICERRECTOR", "Décimo Año de Educación General Básica Paralelo:A"},
+        // The signature row is the first to fall past row 100, beyond the heights and the size 10.
+        {88, "B1", "01", 6, 2, 12, "U", 5, "R", "VICERRECTOR", "Octavo Año de Educación General Básica Paralelo:A"},
     };
     for (const auto& c : cases) {
         std::vector<StudentRecord> students;
@@ -628,6 +648,9 @@ TEST_F(RegisterCaseTest, HeightsTitleAndThirdSignatoryFollowTheClass)
         EXPECT_NEAR(d.height(8), c.height, 0.001) << tag;
         EXPECT_NEAR(d.height(m - 1), c.height, 0.001) << tag;
         EXPECT_EQ(d.text(at(c.third, sig)), QString::fromLatin1(c.thirdText)) << tag;
+        EXPECT_EQ(d.font(at(2, sig))[u"size"].toDouble(), sig > 100 ? 11 : 10) << tag;
+        if (sig > 100)
+            EXPECT_LT(d.height(sig), 0) << tag;
         EXPECT_EQ(d.text(QStringLiteral("B5")), QString::fromUtf8(c.b5)) << tag;
         EXPECT_EQ(d.text(QStringLiteral("B3")),
                   *c.codExt == '0' && c.codExt[1] == '9' ? QString() : QStringLiteral("Educación Básica Superior"))

@@ -509,6 +509,21 @@ TEST_F(StartUpTest, MissingPicturesStillOpen)
     EXPECT_TRUE(p->button(QStringLiteral("Salir"))->icon().isNull());
 }
 
+TEST_F(StartUpTest, ButtonsShowTheirPicturesFromIconos)
+{
+    write(QStringLiteral("fixtures.write_teacher_folder('.', icons=True)\n"));
+    ASSERT_TRUE(prepare());
+    EXPECT_FALSE(window->windowIcon().isNull());
+    auto p = panel();
+    EXPECT_FALSE(p->windowIcon().isNull());
+    for (const char16_t* caption : {u"Ingreso de Notas", u"Ingreso Promedio", u" Enviar Notas por eMail a Secretaría",
+                                    u"Comprimir Archivos", u"Salir"}) {
+        QPushButton* b = p->button(QString::fromUtf16(caption));
+        ASSERT_NE(b, nullptr);
+        EXPECT_FALSE(b->icon().isNull()) << QString::fromUtf16(caption).toStdString();
+    }
+}
+
 TEST_F(StartUpTest, MenuBarHasTwoPads)
 {
     write(QStringLiteral("fixtures.write_teacher_folder('.')\n"));
