@@ -193,6 +193,7 @@ TEST_P(RegisterLayoutTest, EveryCellOfTheLayout)
     EXPECT_EQ(d.cell(QStringLiteral("A1"))[u"h"].toString(), QStringLiteral("center"));
     EXPECT_EQ(d.text(QStringLiteral("A2")), QStringLiteral("NÓMIMA PARA REGISTRO DE EVALUACIONES"));
     EXPECT_EQ(d.font(QStringLiteral("A2"))[u"size"].toDouble(), 16);
+    EXPECT_EQ(d.cell(QStringLiteral("A2"))[u"va"].toString(), QStringLiteral("center")) << tag;
     EXPECT_EQ(d.text(QStringLiteral("B3")), QStringLiteral("Educación Básica Superior"));
     EXPECT_EQ(d.text(QStringLiteral("B4")), QStringLiteral("Año Lectivo: 2025-2026"));
     EXPECT_EQ(d.text(QStringLiteral("B5")), QStringLiteral("Octavo Año de Educación General Básica Paralelo:A"));
@@ -228,8 +229,9 @@ TEST_P(RegisterLayoutTest, EveryCellOfTheLayout)
             EXPECT_TRUE(d.value(at(L.reinforced[k], 7)).isNull());
         }
     }
-    if (*L.dash)
+    if (*L.dash) {
         EXPECT_EQ(d.text(at(L.dash, 6)), QStringLiteral("-"));
+    }
     EXPECT_EQ(d.text(at(L.partialCol, 6)), QStringLiteral("Nota"));
     EXPECT_EQ(d.text(at(L.partialCol, 7)), QStringLiteral("Parc."));
     EXPECT_EQ(d.text(at(L.behaviour, 6)), QStringLiteral("Comp"));
@@ -649,8 +651,9 @@ TEST_F(RegisterCaseTest, HeightsTitleAndThirdSignatoryFollowTheClass)
         EXPECT_NEAR(d.height(m - 1), c.height, 0.001) << tag;
         EXPECT_EQ(d.text(at(c.third, sig)), QString::fromLatin1(c.thirdText)) << tag;
         EXPECT_EQ(d.font(at(2, sig))[u"size"].toDouble(), sig > 100 ? 11 : 10) << tag;
-        if (sig > 100)
+        if (sig > 100) {
             EXPECT_LT(d.height(sig), 0) << tag;
+        }
         EXPECT_EQ(d.text(QStringLiteral("B5")), QString::fromUtf8(c.b5)) << tag;
         EXPECT_EQ(d.text(QStringLiteral("B3")),
                   *c.codExt == '0' && c.codExt[1] == '9' ? QString() : QStringLiteral("Educación Básica Superior"))
@@ -728,8 +731,9 @@ TEST_F(RegisterCaseTest, PartialSummary)
         // Thin automatic lines between the columns, none between the students.
         EXPECT_EQ(d.borderStyle(at(5, row), QStringLiteral("left")), QStringLiteral("thin"));
         EXPECT_TRUE(d.borderColor(at(5, row), QStringLiteral("left")).isEmpty());
-        if (row > 5)
+        if (row > 5) {
             EXPECT_TRUE(d.borderStyle(at(5, row), QStringLiteral("top")).isEmpty());
+        }
     }
     EXPECT_EQ(d.borderStyle(QStringLiteral("C5"), QStringLiteral("top")), QStringLiteral("thin"));
     EXPECT_EQ(d.borderStyle(QStringLiteral("J4"), QStringLiteral("right")), QStringLiteral("thin"));
