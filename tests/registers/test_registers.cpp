@@ -141,6 +141,11 @@ const LayoutCase kLayouts[] = {
      "A:32 B-K:5.75 L:5 M-V:5.75 W-AA:5 AB-BC:6", 2, "Z-AC", "AB-AC", true},
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << c.slotCount << "/" << c.insumos;
+}
+
 std::pair<int, int> span(const char* text)
 {
     const QString s = QString::fromLatin1(text);
@@ -296,17 +301,28 @@ TEST_P(RegisterLayoutTest, EveryCellOfTheLayout)
     EXPECT_TRUE(d.borderColor(QStringLiteral("A8"), QStringLiteral("top")).isEmpty());
     EXPECT_EQ(d.borderStyle(QStringLiteral("A11"), QStringLiteral("bottom")), QStringLiteral("thin"));
     EXPECT_TRUE(d.borderColor(QStringLiteral("A11"), QStringLiteral("bottom")).isEmpty());
-    for (int k = 0; k < K; ++k) {
-        EXPECT_EQ(d.borderColor(at(slotFirst[k] + 1, 9), QStringLiteral("left")), QStringLiteral("C0C0C0"));
-        EXPECT_EQ(d.borderStyle(at(slotFirst[k], 9), QStringLiteral("left")), QStringLiteral("thin"));
-        EXPECT_TRUE(d.borderColor(at(slotFirst[k], 9), QStringLiteral("left")).isEmpty()) << tag;
+    // Every column boundary of the body carries a line: grey inside the blocks (and, in the
+    // fifteen- and ten-slot layouts, from the first reinforcement column on), automatic
+    // where only the boxes run. The averages row is boxed with nothing inside.
+    for (int c = 2; c <= last + 1; ++c) {
+        bool grey = L.linesAfterBlocks && c > col(L.reinforcement[0]) && c <= last;
+        for (int k = 0; k < K; ++k)
+            grey = grey || (c > slotFirst[k] && c <= prom[k]);
+        EXPECT_EQ(d.borderStyle(at(c, 9), QStringLiteral("left")), QStringLiteral("thin")) << tag << " " << c;
+        EXPECT_EQ(d.borderColor(at(c, 9), QStringLiteral("left")), grey ? QStringLiteral("C0C0C0") : QString())
+            << tag << " " << at(c, 9).toStdString();
+        if (c > 2 && c <= last) {
+            EXPECT_TRUE(d.borderStyle(at(c, m), QStringLiteral("left")).isEmpty()) << tag << " " << c;
+        }
     }
-    // Between the single-column boxes after the blocks: grey where the grey verticals run.
-    EXPECT_EQ(d.borderStyle(at(L.behaviour, 9), QStringLiteral("left")), QStringLiteral("thin"));
-    EXPECT_EQ(d.borderColor(at(L.behaviour, 9), QStringLiteral("left")),
-              L.linesAfterBlocks ? QStringLiteral("C0C0C0") : QString())
-        << tag;
-    EXPECT_EQ(d.borderStyle(at(L.behaviour, 9), QStringLiteral("right")), QStringLiteral("thin"));
+    for (int c = 1; c <= last; ++c) {
+        EXPECT_EQ(d.borderColor(at(c, 9), QStringLiteral("top")), QStringLiteral("C0C0C0")) << tag << " " << c;
+        for (int row : {8, m, m + 1}) {
+            EXPECT_EQ(d.borderStyle(at(c, row), QStringLiteral("top")), QStringLiteral("thin")) << row << " " << c;
+            EXPECT_TRUE(d.borderColor(at(c, row), QStringLiteral("top")).isEmpty()) << row << " " << c;
+        }
+    }
+    EXPECT_TRUE(d.borderStyle(at(last + 1, 9), QStringLiteral("top")).isEmpty()) << tag;
 
     // Averages row.
     EXPECT_EQ(d.text(at(1, m)), QStringLiteral("PROMEDIOS"));
