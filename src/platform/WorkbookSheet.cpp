@@ -168,10 +168,15 @@ void WorkbookSheet::merge(const CellRange& range)
             if (r != range.r1 || c != range.c1)
                 clear(r, c);
     // A merge over an earlier one replaces it.
-    std::erase_if(m_merges, [&](const CellRange& m) {
-        return !(m.r2 < range.r1 || m.r1 > range.r2 || m.c2 < range.c1 || m.c1 > range.c2);
-    });
+    for (std::size_t i = m_merges.size(); i-- > 0;) {
+        const CellRange& m = m_merges[i];
+        if (!(m.r2 < range.r1 || m.r1 > range.r2 || m.c2 < range.c1 || m.c1 > range.c2)) {
+            m_merges.erase(m_merges.begin() + std::ptrdiff_t(i));
+            m_mergedAt.erase(m_mergedAt.begin() + std::ptrdiff_t(i));
+        }
+    }
     m_merges.push_back(range);
+    m_mergedAt.push_back(m_ops.size());
 }
 
 void WorkbookSheet::setColumnWidth(int firstColumn, int lastColumn, double width)
@@ -194,12 +199,24 @@ void WorkbookSheet::insertPicture(int row, int column, const QString& path, doub
 
 FormatPatch WorkbookSheet::formatAt(int row, int column) const
 {
+    // The top-left cell of a merge shows the merged cell: what formats any part of it after
+    // the merge formats it.
+    CellRange area = CellRange::cell(row, column);
+    std::size_t mergedAt = m_ops.size();
+    for (std::size_t i = 0; i < m_merges.size(); ++i) {
+        if (m_merges[i].r1 == row && m_merges[i].c1 == column) {
+            area = m_merges[i];
+            mergedAt = m_mergedAt[i];
+        }
+    }
     FormatPatch p;
-    for (const FormatOp& op : m_ops) {
-        const bool covers = op.target == Target::Range ? op.range.contains(row, column)
-                            : op.target == Target::Rows
-                                ? row >= op.range.r1 && row <= op.range.r2
-                                : column >= op.range.c1 && column <= op.range.c2;
+    for (std::size_t i = 0; i < m_ops.size(); ++i) {
+        const FormatOp& op = m_ops[i];
+        const CellRange a = i >= mergedAt ? area : CellRange::cell(row, column);
+        const bool covers = op.target == Target::Range
+                                ? !(op.range.r2 < a.r1 || op.range.r1 > a.r2 || op.range.c2 < a.c1 || op.range.c1 > a.c2)
+                            : op.target == Target::Rows ? !(op.range.r2 < a.r1 || op.range.r1 > a.r2)
+                                                        : !(op.range.c2 < a.c1 || op.range.c1 > a.c2);
         if (covers)
             p.apply(op.patch);
     }

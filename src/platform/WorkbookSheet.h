@@ -76,6 +76,7 @@ public:
 
     // Merging keeps one value: the top-left cell's, or when that one is empty the first
     // value of the range in reading order, which moves to the top-left cell with its format.
+    // A format given afterwards to any part of the merged cell formats the whole of it.
     void merge(const CellRange& range);
 
     void setColumnWidth(int firstColumn, int lastColumn, double width);
@@ -116,6 +117,7 @@ private:
     std::map<quint64, EdgePatch> m_hEdges;  // top edge of (row, column)
     std::map<quint64, EdgePatch> m_vEdges;  // left edge of (row, column)
     std::vector<CellRange> m_merges;
+    std::vector<std::size_t> m_mergedAt;  // m_ops.size() when each merge was made
     std::map<int, double> m_widths;
     std::map<int, double> m_heights;
     std::vector<SheetPicture> m_pictures;

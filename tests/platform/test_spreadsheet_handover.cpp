@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace talvero;
@@ -88,6 +89,33 @@ TEST_F(HandOverTest, WritesAPrivateFileAndStartsTheOpener)
     const auto d = talvero::test::XlsxDump::read(copy);
     ASSERT_TRUE(d.ok()) << d.error.toStdString();
     EXPECT_EQ(d.text(QStringLiteral("A1")), QStringLiteral("hola"));
+}
+
+TEST_F(HandOverTest, TheOpenerGetsItsArgumentsAsTheyStandWithoutAShell)
+{
+    // The opener writes each argument on a line of its own.
+    const QString script = m_dir + QStringLiteral("/args.sh");
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.out.part\"\nmv \"$0.out.part\" \"$0.out\"\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString marker = m_dir + QStringLiteral("/injected");
+    const QStringList tricky{QStringLiteral("$(touch ") + marker + u')', QStringLiteral("a;touch ") + marker,
+                             QStringLiteral("`touch ") + marker + u'`', QStringLiteral("dos palabras")};
+    const auto opener = SpreadsheetHandOver::resolveOpener(QStringList{script, QStringLiteral("%f")} + tricky);
+    ASSERT_TRUE(opener);
+    Workbook wb;
+    wb.sheet().setText(1, 1, QStringLiteral("x"));
+    QString error, path;
+    ASSERT_TRUE(SpreadsheetHandOver::handOver(wb, *opener, &error, &path)) << error.toStdString();
+    QFile out(script + QStringLiteral(".out"));
+    for (int i = 0; i < 500 && !out.exists(); ++i)
+        QThread::msleep(20);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QStringList got = QString::fromUtf8(out.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(got, QStringList{path} + tricky);
+    EXPECT_FALSE(QFile::exists(marker));
 }
 
 TEST_F(HandOverTest, AFolderThatCannotBeMadeLeavesNoFileAndSaysWhy)

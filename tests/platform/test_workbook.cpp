@@ -141,6 +141,8 @@ TEST_F(WorkbookTest, ValuesTextStaysTextFormulasCarryResultsMergesKeepTheValue)
     s.format(CellRange::parse(u"B10"), FormatPatch::size(20));
     s.merge(CellRange::parse(u"A10:J10"));
     s.format(CellRange::parse(u"A10:J10"), FormatPatch::horizontal(HAlign::Center));
+    // Formatting a part of a merged cell formats the merged cell.
+    s.format(CellRange::parse(u"B10:J12"), FormatPatch::vertical(VAlign::Center));
     const XlsxDump d = saveAndRead(wb);
 
     EXPECT_EQ(d.text(QStringLiteral("A1")), QStringLiteral("=1+2"));
@@ -162,6 +164,8 @@ TEST_F(WorkbookTest, ValuesTextStaysTextFormulasCarryResultsMergesKeepTheValue)
     EXPECT_EQ(d.font(QStringLiteral("A10"))[u"size"].toDouble(), 20);
     EXPECT_TRUE(d.value(QStringLiteral("B10")).isNull());
     EXPECT_EQ(d.cell(QStringLiteral("A10"))[u"h"].toString(), QStringLiteral("center"));
+    EXPECT_EQ(d.cell(QStringLiteral("A10"))[u"va"].toString(), QStringLiteral("center"));
+    EXPECT_TRUE(d.cell(QStringLiteral("A11"))[u"va"].isNull());
 }
 
 TEST_F(WorkbookTest, WidthsHeightsPageSetupAndFills)

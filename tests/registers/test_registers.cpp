@@ -141,6 +141,11 @@ const LayoutCase kLayouts[] = {
      "A:32 B-K:5.75 L:5 M-V:5.75 W-AA:5 AB-BC:6", 2, "Z-AC", "AB-AC", true},
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << c.slotCount << "/" << c.insumos;
+}
+
 std::pair<int, int> span(const char* text)
 {
     const QString s = QString::fromLatin1(text);
@@ -193,6 +198,7 @@ TEST_P(RegisterLayoutTest, EveryCellOfTheLayout)
     EXPECT_EQ(d.cell(QStringLiteral("A1"))[u"h"].toString(), QStringLiteral("center"));
     EXPECT_EQ(d.text(QStringLiteral("A2")), QStringLiteral("NÓMIMA PARA REGISTRO DE EVALUACIONES"));
     EXPECT_EQ(d.font(QStringLiteral("A2"))[u"size"].toDouble(), 16);
+    EXPECT_EQ(d.cell(QStringLiteral("A2"))[u"va"].toString(), QStringLiteral("center")) << tag;
     EXPECT_EQ(d.text(QStringLiteral("B3")), QStringLiteral("Educación Básica Superior"));
     EXPECT_EQ(d.text(QStringLiteral("B4")), QStringLiteral("Año Lectivo: 2025-2026"));
     EXPECT_EQ(d.text(QStringLiteral("B5")), QStringLiteral("Octavo Año de Educación General Básica Paralelo:A"));
@@ -228,8 +234,9 @@ TEST_P(RegisterLayoutTest, EveryCellOfTheLayout)
             EXPECT_TRUE(d.value(at(L.reinforced[k], 7)).isNull());
         }
     }
-    if (*L.dash)
+    if (*L.dash) {
         EXPECT_EQ(d.text(at(L.dash, 6)), QStringLiteral("-"));
+    }
     EXPECT_EQ(d.text(at(L.partialCol, 6)), QStringLiteral("Nota"));
     EXPECT_EQ(d.text(at(L.partialCol, 7)), QStringLiteral("Parc."));
     EXPECT_EQ(d.text(at(L.behaviour, 6)), QStringLiteral("Comp"));
@@ -294,17 +301,28 @@ TEST_P(RegisterLayoutTest, EveryCellOfTheLayout)
     EXPECT_TRUE(d.borderColor(QStringLiteral("A8"), QStringLiteral("top")).isEmpty());
     EXPECT_EQ(d.borderStyle(QStringLiteral("A11"), QStringLiteral("bottom")), QStringLiteral("thin"));
     EXPECT_TRUE(d.borderColor(QStringLiteral("A11"), QStringLiteral("bottom")).isEmpty());
-    for (int k = 0; k < K; ++k) {
-        EXPECT_EQ(d.borderColor(at(slotFirst[k] + 1, 9), QStringLiteral("left")), QStringLiteral("C0C0C0"));
-        EXPECT_EQ(d.borderStyle(at(slotFirst[k], 9), QStringLiteral("left")), QStringLiteral("thin"));
-        EXPECT_TRUE(d.borderColor(at(slotFirst[k], 9), QStringLiteral("left")).isEmpty()) << tag;
+    // Every column boundary of the body carries a line: grey inside the blocks (and, in the
+    // fifteen- and ten-slot layouts, from the first reinforcement column on), automatic
+    // where only the boxes run. The averages row is boxed with nothing inside.
+    for (int c = 2; c <= last + 1; ++c) {
+        bool grey = L.linesAfterBlocks && c > col(L.reinforcement[0]) && c <= last;
+        for (int k = 0; k < K; ++k)
+            grey = grey || (c > slotFirst[k] && c <= prom[k]);
+        EXPECT_EQ(d.borderStyle(at(c, 9), QStringLiteral("left")), QStringLiteral("thin")) << tag << " " << c;
+        EXPECT_EQ(d.borderColor(at(c, 9), QStringLiteral("left")), grey ? QStringLiteral("C0C0C0") : QString())
+            << tag << " " << at(c, 9).toStdString();
+        if (c > 2 && c <= last) {
+            EXPECT_TRUE(d.borderStyle(at(c, m), QStringLiteral("left")).isEmpty()) << tag << " " << c;
+        }
     }
-    // Between the single-column boxes after the blocks: grey where the grey verticals run.
-    EXPECT_EQ(d.borderStyle(at(L.behaviour, 9), QStringLiteral("left")), QStringLiteral("thin"));
-    EXPECT_EQ(d.borderColor(at(L.behaviour, 9), QStringLiteral("left")),
-              L.linesAfterBlocks ? QStringLiteral("C0C0C0") : QString())
-        << tag;
-    EXPECT_EQ(d.borderStyle(at(L.behaviour, 9), QStringLiteral("right")), QStringLiteral("thin"));
+    for (int c = 1; c <= last; ++c) {
+        EXPECT_EQ(d.borderColor(at(c, 9), QStringLiteral("top")), QStringLiteral("C0C0C0")) << tag << " " << c;
+        for (int row : {8, m, m + 1}) {
+            EXPECT_EQ(d.borderStyle(at(c, row), QStringLiteral("top")), QStringLiteral("thin")) << row << " " << c;
+            EXPECT_TRUE(d.borderColor(at(c, row), QStringLiteral("top")).isEmpty()) << row << " " << c;
+        }
+    }
+    EXPECT_TRUE(d.borderStyle(at(last + 1, 9), QStringLiteral("top")).isEmpty()) << tag;
 
     // Averages row.
     EXPECT_EQ(d.text(at(1, m)), QStringLiteral("PROMEDIOS"));
@@ -649,8 +667,9 @@ TEST_F(RegisterCaseTest, HeightsTitleAndThirdSignatoryFollowTheClass)
         EXPECT_NEAR(d.height(m - 1), c.height, 0.001) << tag;
         EXPECT_EQ(d.text(at(c.third, sig)), QString::fromLatin1(c.thirdText)) << tag;
         EXPECT_EQ(d.font(at(2, sig))[u"size"].toDouble(), sig > 100 ? 11 : 10) << tag;
-        if (sig > 100)
+        if (sig > 100) {
             EXPECT_LT(d.height(sig), 0) << tag;
+        }
         EXPECT_EQ(d.text(QStringLiteral("B5")), QString::fromUtf8(c.b5)) << tag;
         EXPECT_EQ(d.text(QStringLiteral("B3")),
                   *c.codExt == '0' && c.codExt[1] == '9' ? QString() : QStringLiteral("Educación Básica Superior"))
@@ -728,8 +747,9 @@ TEST_F(RegisterCaseTest, PartialSummary)
         // Thin automatic lines between the columns, none between the students.
         EXPECT_EQ(d.borderStyle(at(5, row), QStringLiteral("left")), QStringLiteral("thin"));
         EXPECT_TRUE(d.borderColor(at(5, row), QStringLiteral("left")).isEmpty());
-        if (row > 5)
+        if (row > 5) {
             EXPECT_TRUE(d.borderStyle(at(5, row), QStringLiteral("top")).isEmpty());
+        }
     }
     EXPECT_EQ(d.borderStyle(QStringLiteral("C5"), QStringLiteral("top")), QStringLiteral("thin"));
     EXPECT_EQ(d.borderStyle(QStringLiteral("J4"), QStringLiteral("right")), QStringLiteral("thin"));
