@@ -3,33 +3,15 @@
 #include "data/TeacherFolder.h"
 #include "data/Variables.h"
 #include "platform/Session.h"
+#include "registers/SlotDetailReload.h"
 
 #include <QFileInfo>
 
 namespace talvero {
 
-namespace {
-
-QStringList buildNames()
-{
-    QStringList names;
-    auto addSlots = [&](int count, const QString& suffix) {
-        for (int k = 1; k <= 3; ++k)
-            for (int n = 1; n <= count; ++n)
-                names << QStringLiteral("I%1%2%3").arg(k).arg(n, 2, 10, QLatin1Char('0')).arg(suffix);
-    };
-    addSlots(15, QStringLiteral("D"));
-    addSlots(15, QStringLiteral("F"));
-    addSlots(4, QStringLiteral("DR"));
-    addSlots(4, QStringLiteral("FR"));
-    return names;
-}
-
-}  // namespace
-
 const QStringList& SlotDetails::names()
 {
-    static const QStringList list = buildNames();
+    static const QStringList list = slotDetailVariableNames();
     return list;
 }
 
