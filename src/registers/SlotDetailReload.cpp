@@ -14,7 +14,7 @@ QStringList slotDetailVariableNames()
     for (const char* suffix : {"DR", "FR"})
         for (int k = 1; k <= 3; ++k)
             for (int n = 1; n <= 4; ++n)
-                names << QStringLiteral("I%10%2%3").arg(k).arg(n).arg(QLatin1String(suffix));
+                names << QStringLiteral("I%1%2%3").arg(k).arg(n, 2, 10, QChar(u'0')).arg(QLatin1String(suffix));
     return names;
 }
 
