@@ -206,7 +206,24 @@ TEST_F(PartialSheetTest, ColumnsHeadersAndGroupCaptions)
     EXPECT_EQ(sheet->subjectNameBox()->text(), QStringLiteral("Matemática"));
     EXPECT_EQ(sheet->headerLineBox()->text(), QStringLiteral("Educación Básica  Octavo Año \"A\""));
     EXPECT_TRUE(sheet->subjectNameBox()->isReadOnly());
-    EXPECT_EQ(PartialSheetWindow::titleFor(2, 3), QStringLiteral("Notas 2do. Quimestre  3er. Parcial"));
+    const char* titles[2][3] = {
+        {"Notas 1er. Quimestre  1er. Parcial", "Notas 1er. Quimestre  2do. Parcial", "Notas 1er. Quimestre  3er. Parcial"},
+        {"Notas 2do. Quimestre  1er. Parcial", "Notas 2do. Quimestre  2do. Parcial", "Notas 2do. Quimestre  3er. Parcial"}};
+    for (int t = 1; t <= 2; ++t)
+        for (int p = 1; p <= 3; ++p)
+            EXPECT_EQ(PartialSheetWindow::titleFor(t, p), QString::fromLatin1(titles[t - 1][p - 1]));
+
+    // The fixed texts of the window: the button group labels and the three legends.
+    QStringList labels;
+    for (QLabel* l : sheet->findChildren<QLabel*>())
+        labels << l->text();
+    for (const char* fixed : {"Ingreso para el Registro de notas", "IMPRIMIR", "ENVIAR A EXCEL"})
+        EXPECT_TRUE(labels.contains(QString::fromLatin1(fixed))) << fixed;
+    EXPECT_EQ(sheet->behaviourLegend()->text(),
+              QStringLiteral("A=muy-satisfactorio B=satisfactorio C=poco-satisfactorio D=mejorable E=insatisfactorio"));
+    EXPECT_EQ(sheet->clubLegend()->text(),
+              QStringLiteral("EX=9-10 Excelente MB=8-8.99 Muy Buena B=7-7.99 Buena R=6-6.99 Regular"));
+    EXPECT_EQ(sheet->standardLegend()->text(), QStringLiteral("DAR=9.00-10 AAR=7.00-8.99 PAR=4.01-6.99 NAR=0.01-4.00"));
 }
 
 TEST_F(PartialSheetTest, EnabledRulesFollowTheSettings)
@@ -346,6 +363,10 @@ TEST_P(PartialSheetLeaveTest, EachRealLeaveRunsTheRuleOnce)
     }
     if (way == QLatin1String("tab")) {
         tab();
+    } else if (way == QLatin1String("enter")) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else if (way == QLatin1String("down")) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     } else if (way == QLatin1String("row")) {
         clickCell(1, Col::ColIns1);
     } else if (way == QLatin1String("button")) {
@@ -376,8 +397,8 @@ TEST_P(PartialSheetLeaveTest, EachRealLeaveRunsTheRuleOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, PartialSheetLeaveTest,
-                         ::testing::Values("tab", "row", "button", "press", "esc", "close", "esc-cell",
-                                           "close-cell", "button-cell"));
+                         ::testing::Values("tab", "enter", "down", "row", "button", "press", "esc", "close",
+                                           "esc-cell", "close-cell", "button-cell", "down-cell"));
 
 TEST_F(PartialSheetTest, SalirRecomputesEveryStudentWithoutTheCapAndCloses)
 {
@@ -429,6 +450,8 @@ TEST_F(PartialSheetTest, BehaviourFromComponents)
     EXPECT_FALSE(sheet->behaviourLegend()->isVisible());
     EXPECT_EQ(text(1, "d112"), QStringLiteral("A"));
     EXPECT_EQ(text(1, "disc11"), QStringLiteral("B"));
+    // Leaving a behaviour cell computes no partial grade (8.00 and 9.00 would give 8.50).
+    EXPECT_EQ(num(1, "nota11"), Decimal());
     // An invalid component becomes blank and blanks the letter.
     typeInto(0, Col::ColComp2, QStringLiteral("f"));
     tab();
@@ -477,6 +500,55 @@ TEST_F(PartialSheetTest, ButtonPicturesComeFromTheIconosFolder)
     EXPECT_EQ(sheet->titleLabel()->text(), QStringLiteral("Notas 1er. Quimestre  2do. Parcial"));
     EXPECT_EQ(sheet->button(QStringLiteral("Ref.Acad. 2"))->cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(sheet->button(QStringLiteral("Insumo 2"))->cursor().shape(), Qt::BitmapCursor);
+}
+
+TEST_F(PartialSheetTest, EveryButtonShowsItsPictureAndPointer)
+{
+    // Each picture in its own colour, each pointer in its own size.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("iconos")));
+    auto save = [&](const char* name, const QColor& colour, int size, const char* format) {
+        QImage image(size, size, QImage::Format_RGB32);
+        image.fill(colour);
+        return image.save(dir.filePath(QStringLiteral("iconos/") + QString::fromLatin1(name)), format);
+    };
+    const QColor salir(200, 0, 0), wizard(0, 200, 0), print(0, 0, 200), excel(200, 200, 0), window(200, 0, 200);
+    ASSERT_TRUE(save("6-salir.bmp", salir, 16, "BMP"));
+    ASSERT_TRUE(save("11-wizard.bmp", wizard, 16, "BMP"));
+    ASSERT_TRUE(save("4-print.bmp", print, 16, "BMP"));
+    ASSERT_TRUE(save("13-excel.bmp", excel, 16, "BMP"));
+    ASSERT_TRUE(save("pv7381.ico", window, 32, "ICO"));
+    ASSERT_TRUE(save("c5.cur", Qt::black, 16, "ICO"));
+    ASSERT_TRUE(save("c8.cur", Qt::white, 32, "ICO"));
+    open({}, kTwo);
+    auto centre = [](const QIcon& icon) {
+        const QImage image = icon.pixmap(16, 16).toImage();
+        return image.isNull() ? QColor() : image.pixelColor(8, 8);
+    };
+    struct Case {
+        const char* caption;
+        QColor picture;  // invalid: not checked
+        int pointer;     // pointer picture's width; 0: the standard arrow
+    } cases[] = {
+        {" Salir", salir, 16}, {"Calcular Promedio", wizard, 32}, {"Notas, Comportam.", print, 32},
+        {"Notas, Comp, Faltas", print, 32}, {"Registro 6 casillas", excel, 32}, {"Registro 15 casillas", excel, 32},
+        {"Registro 10 casillas", excel, 32}, {"Informe Excel", excel, 32}, {"Insumo 1", {}, 32},
+        {"Insumo 3", {}, 32}, {"Ref.Acad. 1", {}, 0}, {"Ref.Acad. 3", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        QPushButton* b = sheet->button(QString::fromLatin1(c.caption));
+        ASSERT_NE(b, nullptr);
+        if (c.picture.isValid()) {
+            EXPECT_EQ(centre(b->icon()), c.picture);
+        }
+        if (c.pointer) {
+            EXPECT_EQ(b->cursor().shape(), Qt::BitmapCursor);
+            EXPECT_EQ(b->cursor().pixmap().width(), c.pointer);
+        } else {
+            EXPECT_EQ(b->cursor().shape(), Qt::ArrowCursor);
+        }
+    }
+    EXPECT_EQ(centre(sheet->windowIcon()), window);
 }
 
 TEST_F(PartialSheetTest, ExportsReadTheTypedValueAndTheGridFollowsWhereTheyLeaveThePointer)
