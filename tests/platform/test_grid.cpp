@@ -275,7 +275,7 @@ TEST_F(GridTest, LeavingToAnotherCellFiresOnceAfterTheValueIsStored)
     ASSERT_EQ(count(QStringLiteral("enter")), 1);
     typeText(QStringLiteral("9.5"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTRY_COMPARE(count(QStringLiteral("leave")), 1);
+    ASSERT_EQ(count(QStringLiteral("leave")), 1);  // at once, not through a queued store
     const auto l = leaves();
     EXPECT_EQ(l[0].column, 1);
     EXPECT_EQ(l[0].recno, 1);
