@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonObject>
 #include <QHeaderView>
@@ -27,6 +28,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace talvero;
 using Col = PartialSheetWindow::Column;
@@ -474,6 +478,36 @@ TEST_F(PartialSheetTest, TypedBehaviourLetter)
     tab();
     EXPECT_EQ(num(2, "f11in"), Decimal::fromInt(999));
     EXPECT_EQ(num(2, "nota11"), dec("8.25"));
+}
+
+TEST_F(PartialSheetTest, AGradeThatCannotBeWrittenIsToldWithAStopBox)
+{
+    open({}, kTwo);
+    // From here on the table's file behaves as a full disk.
+    const QByteArray path = QFileInfo(dir.filePath(QStringLiteral("01MAT01A.dbf"))).canonicalFilePath().toLocal8Bit();
+    int tableFd = -1;
+    for (int fd = 0; fd < 1024 && tableFd < 0; ++fd) {
+        char link[4096];
+        const ssize_t n = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), link, sizeof link);
+        if (n > 0 && QByteArray(link, int(n)) == path)
+            tableFd = fd;
+    }
+    ASSERT_GE(tableFd, 0);
+    const int full = ::open("/dev/full", O_RDWR);
+    ASSERT_GE(full, 0);
+    ASSERT_EQ(::dup2(full, tableFd), tableFd);
+    ::close(full);
+
+    typeInto(0, Col::ColIns1, QStringLiteral("7"));
+    tab();
+    // The box comes once the focus change that stored the value has run to its end.
+    QTest::qWaitFor([&] { return !messages.boxes.empty(); }, 2000);
+    ASSERT_EQ(messages.boxes.size(), size_t(1));
+    EXPECT_EQ(messages.boxes[0].icon, MsgIcon::Stop);
+    EXPECT_EQ(messages.boxes[0].title, QStringLiteral("Orvane B."));
+    EXPECT_TRUE(messages.boxes[0].text.startsWith(QStringLiteral("No se pudo grabar"))) << messages.boxes[0].text.toStdString();
+    EXPECT_EQ(num(1, "nota111"), dec("8.00"));  // what the grid shows is what the file holds
+    EXPECT_EQ(grid()->model()->text(0, Col::ColIns1), QStringLiteral("8.00"));
 }
 
 TEST_F(PartialSheetTest, ButtonPicturesComeFromTheIconosFolder)
