@@ -207,6 +207,7 @@ TEST_F(GridTest, TypedTextIsBoundedByTheFieldAndTakesBothDecimalMarks)
         const char* stored;  // g1, 5 wide with 2 decimals
     } cases[] = {
         {"8,5", "8.5"}, {"8.25", "8.25"}, {"12.345", "12.34"}, {"123", "12"}, {"7a", "7"}, {"-3", "3"}, {"", "0"},
+        {"8 5", "85"},  // a blank is refused like a letter, never a reason to drop the value
     };
     for (const auto& c : cases) {
         focusCell(0, 1);
