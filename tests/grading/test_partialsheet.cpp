@@ -217,6 +217,15 @@ TEST_F(PartialSheetTest, ColumnsHeadersAndGroupCaptions)
         for (int p = 1; p <= 3; ++p)
             EXPECT_EQ(PartialSheetWindow::titleFor(t, p), QString::fromLatin1(titles[t - 1][p - 1]));
 
+    // Modal, maximised, a close box and no minimise button.
+    EXPECT_TRUE(sheet->isModal());
+    EXPECT_TRUE(sheet->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(sheet->windowFlags() & Qt::WindowMinimizeButtonHint);
+    {
+        PartialSheetWindow fresh(*session, 1, 1);
+        EXPECT_TRUE(fresh.windowState() & Qt::WindowMaximized);
+    }
+
     // The fixed texts of the window: the button group labels and the three legends.
     QStringList labels;
     for (QLabel* l : sheet->findChildren<QLabel*>())
