@@ -597,7 +597,7 @@ TEST_F(PartialSheetTest, EveryButtonShowsItsPictureAndPointer)
 TEST_F(PartialSheetTest, ExportsReadTheTypedValueAndTheGridFollowsWhereTheyLeaveThePointer)
 {
     open({}, {student("Álvarez Peña", "José", {{"nota111", "8.00"}, {"nota112", "9.00"}}),
-              student("Benítez", "Ana", {{"ta7", "5.00"}}),
+              student("Benítez", "Ana", {{"ta7", "5.00"}, {"nota11", "3.00"}}),
               student("Castro", "Luis", {{"nota112", "9.00"}})});
     const QString openerDir = dir.filePath(QStringLiteral("opener"));
     ASSERT_TRUE(QDir().mkpath(openerDir));
@@ -622,6 +622,9 @@ TEST_F(PartialSheetTest, ExportsReadTheTypedValueAndTheGridFollowsWhereTheyLeave
         if (QStringView(it.key()).mid(1).toInt() == castroRow && it.value().toObject()[u"v"].toDouble() == 8.0)
             eight = true;
     EXPECT_TRUE(eight);
+    // The press adds nothing of its own: nobody else recomputed, the focus stays on the button.
+    EXPECT_EQ(num(2, "nota11"), dec("3.00"));
+    EXPECT_EQ(QApplication::focusWidget(), sheet->button(QStringLiteral("Informe Excel")));
     // The summary leaves the table past its last record: no row is current.
     EXPECT_TRUE(area().eof());
     EXPECT_TRUE(grid()->view()->selectionModel()->selectedRows().isEmpty());
