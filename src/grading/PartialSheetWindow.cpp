@@ -118,6 +118,10 @@ PartialSheetWindow::PartialSheetWindow(Session& session, int term, int partial, 
     applySettings();
     connect(m_grid, &Grid::cellEntered, this, &PartialSheetWindow::onCellEntered);
     connect(m_grid, &Grid::cellLeft, this, &PartialSheetWindow::onCellLeft);
+    // Told after the focus change that stored the value has run to its end.
+    connect(m_grid, &Grid::writeFailed, this, [this](const QString& error) {
+        m_session.messages().stop(error.isEmpty() ? QStringLiteral("No se pudo grabar la nota.") : error);
+    }, Qt::QueuedConnection);
     // Maximised; without a window manager to do it, the screen's size all the same.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());

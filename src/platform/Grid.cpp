@@ -42,6 +42,7 @@ Grid::Grid(QWidget* parent)
     m_view->canFocus = [this](int c) { return canFocus(c); };
     m_view->afterCurrentChanged = [this](const QModelIndex& cur, const QModelIndex&) { onCurrentChanged(cur); };
     connect(qApp, &QApplication::focusChanged, this, &Grid::onFocusChanged);
+    connect(m_model, &GridModel::writeFailed, this, &Grid::writeFailed);
 }
 
 Grid::~Grid()

@@ -69,6 +69,8 @@ public:
 signals:
     void cellEntered(int column, int recno);
     void cellLeft(int column, int recno);
+    // A typed value could not be stored (the table's error text).
+    void writeFailed(const QString& error);
 
 private:
     bool owns(const QWidget* w) const;

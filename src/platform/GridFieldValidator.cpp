@@ -15,8 +15,6 @@ QValidator::State GridFieldValidator::validate(QString& input, int&) const
         int digitsAfter = 0;
         bool mark = false;
         for (const QChar c : input) {
-            if (c == QLatin1Char(' '))
-                continue;
             if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
                 if (mark || m_field.decimals == 0)
                     return Invalid;

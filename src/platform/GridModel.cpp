@@ -144,8 +144,10 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     const int recno = index.row() + 1;
     if (m_source->recno() != recno)
         m_source->goTo(recno);
-    if (!m_source->set(m_columns[static_cast<size_t>(index.column())].field, *v))
+    if (!m_source->set(m_columns[static_cast<size_t>(index.column())].field, *v)) {
+        emit writeFailed(m_source->lastError());
         return false;
+    }
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columns() - 1));
     return true;
 }

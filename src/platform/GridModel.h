@@ -41,6 +41,10 @@ public:
     void refresh();
     void setHeader(int column, const QString& text);
 
+signals:
+    // A typed value could not be written; the field keeps its stored value.
+    void writeFailed(const QString& error);
+
 private:
     GridSource* m_source = nullptr;
     std::vector<GridColumn> m_columns;

@@ -21,6 +21,8 @@ public:
     virtual Value value(int recno, const QString& field) const = 0;
     // Writes a field of the record under the pointer.
     virtual bool set(const QString& field, const Value& v) = 0;
+    // Why the last set() failed.
+    virtual QString lastError() const { return {}; }
     virtual std::optional<FieldInfo> field(const QString& name) const = 0;
 };
 

@@ -25,7 +25,8 @@ Value GridWorkAreaSource::value(int recno, const QString& field) const
 
 bool GridWorkAreaSource::set(const QString& field, const Value& v)
 {
-    return m_area.isOpen() && m_area.set(field, v);
+    m_error.clear();
+    return m_area.isOpen() && m_area.set(field, v, &m_error);
 }
 
 std::optional<FieldInfo> GridWorkAreaSource::field(const QString& name) const

@@ -15,9 +15,11 @@ public:
     Value value(int recno, const QString& field) const override;
     bool set(const QString& field, const Value& v) override;
     std::optional<FieldInfo> field(const QString& name) const override;
+    QString lastError() const override { return m_error; }
 
 private:
     WorkArea& m_area;
+    QString m_error;
 };
 
 }  // namespace talvero

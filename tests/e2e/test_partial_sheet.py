@@ -3,6 +3,7 @@
 insumo averages, reinforcement grades, behaviour components and absences with the keyboard,
 leave the cells, close the sheet, and read the class grade table back with python3-dbfread."""
 
+import json
 import os
 import subprocess
 import sys
@@ -51,18 +52,74 @@ class SheetDesktop(harness.Desktop):
         for k in ('F2', 'ctrl+a'):
             self.xdotool('key', '--clearmodifiers', k)
         self.xdotool('type', '--delay', '20', text)
-        time.sleep(0.15)
+
+    def wait_cells(self, window, want, timeout=harness.TIMEOUT):
+        """Waits until the grid shows every {(row, col): text} of `want`."""
+        deadline = time.time() + timeout
+        while True:
+            rows = self.grid(window)['rows']
+            seen = {rc: rows[rc[0]][rc[1]] for rc in want}
+            if seen == want:
+                return rows
+            if time.time() > deadline:
+                raise harness.Failure('grid shows %r, not %r' % (seen, want))
+            time.sleep(0.1)
+
+    def click_button(self, window, caption):
+        """Clicks a button with the mouse, so the click follows the keys already typed."""
+        out = subprocess.run([harness.PYTHON, '-c', BUTTON_CENTRE, window, caption], env=self.env,
+                             capture_output=True, text=True, timeout=harness.TIMEOUT)
+        if out.returncode != 0:
+            raise harness.Failure('no button %r in %r: %s' % (caption, window, out.stderr))
+        x, y = json.loads(out.stdout)
+        self.click(x, y)
+
+
+# The centre of a button on the screen, from an accessibility client of its own process.
+BUTTON_CENTRE = r"""
+import json, sys, pyatspi
+title, caption = sys.argv[1], sys.argv[2]
+
+def find(acc, depth=0):
+    for i in range(acc.childCount if depth < 40 else 0):
+        c = acc.getChildAtIndex(i)
+        if c is None:
+            continue
+        if c.getRole() == pyatspi.ROLE_PUSH_BUTTON and c.name == caption:
+            return c
+        if c.getRole() != pyatspi.ROLE_TABLE:
+            found = find(c, depth + 1)
+            if found is not None:
+                return found
+    return None
+
+desk = pyatspi.Registry.getDesktop(0)
+for i in range(desk.childCount):
+    app = desk.getChildAtIndex(i)
+    if app is None or app.name != 'talvero':
+        continue
+    for j in range(app.childCount):
+        w = app.getChildAtIndex(j)
+        b = find(w) if w is not None and w.name == title else None
+        if b is not None:
+            e = b.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            print(json.dumps([e.x + e.width // 2, e.y + e.height // 2]))
+            sys.exit(0)
+sys.exit(1)
+"""
 
 
 def read(folder):
+    """The records as stored bytes per field (the deleted ones last: only the last student is
+    deleted here), the field definitions and the number of deleted records."""
     t = dbfread.DBF(os.path.join(folder, TABLE), raw=True, ignore_missing_memofile=True)
-    return [{k.lower(): v.decode('cp1252') for k, v in r.items()} for r in t], \
-        [f.name.lower() for f in t.fields]
+    live = [{k.lower(): v for k, v in r.items()} for r in t]
+    dead = [{k.lower(): v for k, v in r.items()} for r in t.deleted]
+    return live + dead, [(f.name.lower(), f.type, f.length, f.decimal_count) for f in t.fields], len(dead)
 
 
-def num(rec, field):
-    s = rec[field].strip()
-    return Decimal(s) if s else Decimal(0)
+def text(rec, field):
+    return rec[field].decode('cp1252').strip()
 
 
 def open_sheet(d, folder):
@@ -78,19 +135,23 @@ class PartialSheetEndToEnd(unittest.TestCase):
         folder = harness.new_folder('sheet')
 
         def grades(i, rnd):
-            # Student 4 holds a stale partial grade that " Salir" recomputes.
-            return {'nota111': Decimal('8.00'), 'nota112': Decimal('7.00'),
-                    'nota11': Decimal('1.00')} if i == 4 else {}
+            if i == 0:  # fields of other slots and partials, which the sheet leaves alone
+                return {'ta1': Decimal('9.50'), 'nota121': Decimal('5.00'), 'd121': 'C'}
+            if i == 4:  # marked deleted, with a stale partial grade that " Salir" recomputes
+                return {'nota111': Decimal('8.00'), 'nota112': Decimal('7.00'),
+                        'nota11': Decimal('1.00'), '_deleted': True}
+            return {}
 
         fixtures.write_teacher_folder(folder, school={'it_comp': 'SI'}, ra_groups=(),
                                       students_per_class=5, grades=grades, icons=True)
-        before, _ = read(folder)
+        before, before_fields, before_deleted = read(folder)
+        self.assertEqual(before_deleted, 1)
         with SheetDesktop() as d:
             open_sheet(d, folder)
             g = d.grid(SHEET)
             self.assertEqual(g['headers'], HEADERS)
-            self.assertEqual(len(g['rows']), 5)
-            self.assertEqual(g['rows'][0][-1], '1')
+            self.assertEqual(len(g['rows']), 5)  # the deleted record too
+            self.assertEqual([r[-1] for r in g['rows']], ['1', '2', '3', '4', '5'])
             self.assertFalse(d.button(SHEET, 'Insumo 3')['enabled'])
             self.assertTrue(d.button(SHEET, 'Registro 6 casillas')['enabled'])
 
@@ -105,20 +166,25 @@ class PartialSheetEndToEnd(unittest.TestCase):
             d.type_cell(SHEET, 2, INS1, '10.01')  # above the ceiling: 0 when left
             d.type_cell(SHEET, 2, INS2, '9')
             d.type_cell(SHEET, 3, INS1, '7')
-            d.type_open(SHEET, 3, INS2, '8')      # still being typed when " Salir" is pressed
-            shown = d.grid(SHEET)['rows']
-            self.assertEqual(shown[0][7], '8.87')
-            self.assertEqual(shown[0][11], 'B')
-            self.assertEqual(shown[1][7], '7.83')
-            self.assertEqual(shown[2][INS1], '')
-            d.press(SHEET, ' Salir')
+            d.wait_cells(SHEET, {(0, 7): '8.87', (0, COMP1): 'B', (0, LETTER): 'B', (0, UNJUST): '3',
+                                 (1, REF1): '7.10', (1, 7): '7.83', (2, INS1): '', (2, INS2): '9.00',
+                                 (3, INS1): '7.00', (4, 7): '1.00'})
+            d.type_open(SHEET, 3, INS2, '8')      # still being typed when " Salir" is clicked
+            d.click_button(SHEET, ' Salir')
             d.wait_gone(SHEET)
             d.wait_window(title=CAPTION)
 
-        after, fields = read(folder)
-        for f in ['ra%d%d' % (k, n) for k in (1, 2, 3) for n in range(1, 5)]:
-            self.assertIn(f, fields)
-            self.assertTrue(all(num(r, f) == 0 for r in after), f)
+        after, fields, deleted = read(folder)
+        self.assertEqual(deleted, 1)
+        self.assertEqual(len(after), len(before))
+        # The reinforcement fields are added (numeric, 5 wide, 2 decimals), 0 in every record;
+        # the table's own fields keep their definitions and order.
+        ra = ['ra%d%d' % (k, n) for k in (1, 2, 3) for n in range(1, 5)]
+        self.assertEqual([f for f in fields if f[0] not in ra], before_fields)
+        self.assertEqual(sorted(f for f in fields if f[0] in ra), sorted((f, 'N', 5, 2) for f in ra))
+        for r in after:
+            for f in ra:
+                self.assertEqual(Decimal(text(r, f) or 'NaN'), 0, f)
         expect = {
             0: {'nota111': '8.50', 'nota112': '9.25', 'nota11': '8.87', 'd111': 'B', 'd112': 'A',
                 'disc11': 'B', 'f11in': '3'},
@@ -127,14 +193,12 @@ class PartialSheetEndToEnd(unittest.TestCase):
             3: {'nota111': '7.00', 'nota112': '8.00', 'nota11': '7.50'},
             4: {'nota11': '7.50'},
         }
-        for i, fields_ in expect.items():
-            for f, v in fields_.items():
-                self.assertEqual(after[i][f].strip(), v, (i, f))
-        # Nothing else of the records changed.
-        touched = {f for e in expect.values() for f in e}
         for i, (b, a) in enumerate(zip(before, after)):
+            for f, v in expect[i].items():
+                self.assertEqual(text(a, f), v, (i, f))
+            # Every other stored byte of the record is as the secretary's program wrote it.
             for f in b:
-                if f not in touched:
+                if f not in expect[i]:
                     self.assertEqual(a[f], b[f], (i, f))
 
     def test_esc_and_the_close_box_keep_the_typed_value_without_recomputing(self):
@@ -150,20 +214,22 @@ class PartialSheetEndToEnd(unittest.TestCase):
             d.type_open(SHEET, 0, INS2, '7')
             d.key(SHEET, 'Escape')
             d.wait_gone(SHEET)
-            rows, _ = read(folder)
-            self.assertEqual(rows[0]['nota112'].strip(), '7.00')
-            self.assertEqual(rows[0]['nota11'].strip(), '7.50')  # its cell's rule ran once
-            self.assertEqual(rows[1]['nota11'].strip(), '2.00')  # nobody else recomputed
+            d.wait_window(title=CAPTION)
+            rows, _, _ = read(folder)
+            self.assertEqual(text(rows[0], 'nota112'), '7.00')
+            self.assertEqual(text(rows[0], 'nota11'), '7.50')  # its cell's rule ran once
+            self.assertEqual(text(rows[1], 'nota11'), '2.00')  # nobody else recomputed
 
             d.press(CAPTION, 'Ingreso de Notas')
             d.wait_window(title=SHEET)
             d.type_open(SHEET, 1, INS1, '10')
             d.close_window(SHEET)
             d.wait_gone(SHEET)
-        rows, _ = read(folder)
-        self.assertEqual(rows[1]['nota111'].strip(), '10.00')
-        self.assertEqual(rows[1]['nota11'].strip(), '9.50')
-        self.assertEqual(rows[2]['nota11'].strip(), '2.00')
+            d.wait_window(title=CAPTION)
+        rows, _, _ = read(folder)
+        self.assertEqual(text(rows[1], 'nota111'), '10.00')
+        self.assertEqual(text(rows[1], 'nota11'), '9.50')
+        self.assertEqual(text(rows[2], 'nota11'), '2.00')
 
     def test_missing_and_empty_class_tables_are_refused(self):
         folder = harness.new_folder('sheet-refused')
@@ -177,14 +243,17 @@ class PartialSheetEndToEnd(unittest.TestCase):
             d.press(CAPTION, 'Ingreso de Notas')
             box = d.wait_message()
             self.assertEqual(box['title'], 'Orvane B.')
-            for line in ('No existe este paralelo', 'Acudir a Secretaría', 'esta mal cargada su memoria'):
-                self.assertIn(line, box['text'])
+            self.assertEqual(box['text'].split('\n'),
+                             ['No existe este paralelo', 'Acudir a Secretaría', 'esta mal cargada su memoria'])
+            self.assertEqual(box['buttons'], ['Aceptar'])
             d.press(box['title'], 'Aceptar')
             d.wait_gone(box['title'])
             d.select_row(CAPTION, 1)
             d.press(CAPTION, 'Ingreso de Notas')
             box = d.wait_message()
-            self.assertIn('Nomina en blanco mal cargado el paralelo', box['text'])
+            self.assertEqual(box['title'], 'Orvane B.')
+            self.assertEqual(box['text'], 'Nomina en blanco mal cargado el paralelo')
+            self.assertEqual(box['buttons'], ['Aceptar'])
             d.press(box['title'], 'Aceptar')
             d.wait_gone(box['title'])
             self.assertNotIn(SHEET, d.windows())

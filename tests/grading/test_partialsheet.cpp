@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonObject>
 #include <QHeaderView>
@@ -27,6 +28,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace talvero;
 using Col = PartialSheetWindow::Column;
@@ -206,7 +210,33 @@ TEST_F(PartialSheetTest, ColumnsHeadersAndGroupCaptions)
     EXPECT_EQ(sheet->subjectNameBox()->text(), QStringLiteral("Matemática"));
     EXPECT_EQ(sheet->headerLineBox()->text(), QStringLiteral("Educación Básica  Octavo Año \"A\""));
     EXPECT_TRUE(sheet->subjectNameBox()->isReadOnly());
-    EXPECT_EQ(PartialSheetWindow::titleFor(2, 3), QStringLiteral("Notas 2do. Quimestre  3er. Parcial"));
+    const char* titles[2][3] = {
+        {"Notas 1er. Quimestre  1er. Parcial", "Notas 1er. Quimestre  2do. Parcial", "Notas 1er. Quimestre  3er. Parcial"},
+        {"Notas 2do. Quimestre  1er. Parcial", "Notas 2do. Quimestre  2do. Parcial", "Notas 2do. Quimestre  3er. Parcial"}};
+    for (int t = 1; t <= 2; ++t)
+        for (int p = 1; p <= 3; ++p)
+            EXPECT_EQ(PartialSheetWindow::titleFor(t, p), QString::fromLatin1(titles[t - 1][p - 1]));
+
+    // Modal, maximised, a close box and no minimise button.
+    EXPECT_TRUE(sheet->isModal());
+    EXPECT_TRUE(sheet->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(sheet->windowFlags() & Qt::WindowMinimizeButtonHint);
+    {
+        PartialSheetWindow fresh(*session, 1, 1);
+        EXPECT_TRUE(fresh.windowState() & Qt::WindowMaximized);
+    }
+
+    // The fixed texts of the window: the button group labels and the three legends.
+    QStringList labels;
+    for (QLabel* l : sheet->findChildren<QLabel*>())
+        labels << l->text();
+    for (const char* fixed : {"Ingreso para el Registro de notas", "IMPRIMIR", "ENVIAR A EXCEL"})
+        EXPECT_TRUE(labels.contains(QString::fromLatin1(fixed))) << fixed;
+    EXPECT_EQ(sheet->behaviourLegend()->text(),
+              QStringLiteral("A=muy-satisfactorio B=satisfactorio C=poco-satisfactorio D=mejorable E=insatisfactorio"));
+    EXPECT_EQ(sheet->clubLegend()->text(),
+              QStringLiteral("EX=9-10 Excelente MB=8-8.99 Muy Buena B=7-7.99 Buena R=6-6.99 Regular"));
+    EXPECT_EQ(sheet->standardLegend()->text(), QStringLiteral("DAR=9.00-10 AAR=7.00-8.99 PAR=4.01-6.99 NAR=0.01-4.00"));
 }
 
 TEST_F(PartialSheetTest, EnabledRulesFollowTheSettings)
@@ -346,6 +376,10 @@ TEST_P(PartialSheetLeaveTest, EachRealLeaveRunsTheRuleOnce)
     }
     if (way == QLatin1String("tab")) {
         tab();
+    } else if (way == QLatin1String("enter")) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else if (way == QLatin1String("down")) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     } else if (way == QLatin1String("row")) {
         clickCell(1, Col::ColIns1);
     } else if (way == QLatin1String("button")) {
@@ -376,8 +410,8 @@ TEST_P(PartialSheetLeaveTest, EachRealLeaveRunsTheRuleOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, PartialSheetLeaveTest,
-                         ::testing::Values("tab", "row", "button", "press", "esc", "close", "esc-cell",
-                                           "close-cell", "button-cell"));
+                         ::testing::Values("tab", "enter", "down", "row", "button", "press", "esc", "close",
+                                           "esc-cell", "close-cell", "button-cell", "down-cell"));
 
 TEST_F(PartialSheetTest, SalirRecomputesEveryStudentWithoutTheCapAndCloses)
 {
@@ -429,6 +463,8 @@ TEST_F(PartialSheetTest, BehaviourFromComponents)
     EXPECT_FALSE(sheet->behaviourLegend()->isVisible());
     EXPECT_EQ(text(1, "d112"), QStringLiteral("A"));
     EXPECT_EQ(text(1, "disc11"), QStringLiteral("B"));
+    // Leaving a behaviour cell computes no partial grade (8.00 and 9.00 would give 8.50).
+    EXPECT_EQ(num(1, "nota11"), Decimal());
     // An invalid component becomes blank and blanks the letter.
     typeInto(0, Col::ColComp2, QStringLiteral("f"));
     tab();
@@ -451,6 +487,36 @@ TEST_F(PartialSheetTest, TypedBehaviourLetter)
     tab();
     EXPECT_EQ(num(2, "f11in"), Decimal::fromInt(999));
     EXPECT_EQ(num(2, "nota11"), dec("8.25"));
+}
+
+TEST_F(PartialSheetTest, AGradeThatCannotBeWrittenIsToldWithAStopBox)
+{
+    open({}, kTwo);
+    // From here on the table's file behaves as a full disk.
+    const QByteArray path = QFileInfo(dir.filePath(QStringLiteral("01MAT01A.dbf"))).canonicalFilePath().toLocal8Bit();
+    int tableFd = -1;
+    for (int fd = 0; fd < 1024 && tableFd < 0; ++fd) {
+        char link[4096];
+        const ssize_t n = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), link, sizeof link);
+        if (n > 0 && QByteArray(link, int(n)) == path)
+            tableFd = fd;
+    }
+    ASSERT_GE(tableFd, 0);
+    const int full = ::open("/dev/full", O_RDWR);
+    ASSERT_GE(full, 0);
+    ASSERT_EQ(::dup2(full, tableFd), tableFd);
+    ::close(full);
+
+    typeInto(0, Col::ColIns1, QStringLiteral("7"));
+    tab();
+    // The box comes once the focus change that stored the value has run to its end.
+    QTest::qWaitFor([&] { return !messages.boxes.empty(); }, 2000);
+    ASSERT_EQ(messages.boxes.size(), size_t(1));
+    EXPECT_EQ(messages.boxes[0].icon, MsgIcon::Stop);
+    EXPECT_EQ(messages.boxes[0].title, QStringLiteral("Orvane B."));
+    EXPECT_TRUE(messages.boxes[0].text.startsWith(QStringLiteral("No se pudo grabar"))) << messages.boxes[0].text.toStdString();
+    EXPECT_EQ(num(1, "nota111"), dec("8.00"));  // what the grid shows is what the file holds
+    EXPECT_EQ(grid()->model()->text(0, Col::ColIns1), QStringLiteral("8.00"));
 }
 
 TEST_F(PartialSheetTest, ButtonPicturesComeFromTheIconosFolder)
@@ -479,10 +545,59 @@ TEST_F(PartialSheetTest, ButtonPicturesComeFromTheIconosFolder)
     EXPECT_EQ(sheet->button(QStringLiteral("Insumo 2"))->cursor().shape(), Qt::BitmapCursor);
 }
 
+TEST_F(PartialSheetTest, EveryButtonShowsItsPictureAndPointer)
+{
+    // Each picture in its own colour, each pointer in its own size.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("iconos")));
+    auto save = [&](const char* name, const QColor& colour, int size, const char* format) {
+        QImage image(size, size, QImage::Format_RGB32);
+        image.fill(colour);
+        return image.save(dir.filePath(QStringLiteral("iconos/") + QString::fromLatin1(name)), format);
+    };
+    const QColor salir(200, 0, 0), wizard(0, 200, 0), print(0, 0, 200), excel(200, 200, 0), window(200, 0, 200);
+    ASSERT_TRUE(save("6-salir.bmp", salir, 16, "BMP"));
+    ASSERT_TRUE(save("11-wizard.bmp", wizard, 16, "BMP"));
+    ASSERT_TRUE(save("4-print.bmp", print, 16, "BMP"));
+    ASSERT_TRUE(save("13-excel.bmp", excel, 16, "BMP"));
+    ASSERT_TRUE(save("pv7381.ico", window, 32, "ICO"));
+    ASSERT_TRUE(save("c5.cur", Qt::black, 16, "ICO"));
+    ASSERT_TRUE(save("c8.cur", Qt::white, 32, "ICO"));
+    open({}, kTwo);
+    auto centre = [](const QIcon& icon) {
+        const QImage image = icon.pixmap(16, 16).toImage();
+        return image.isNull() ? QColor() : image.pixelColor(8, 8);
+    };
+    struct Case {
+        const char* caption;
+        QColor picture;  // invalid: not checked
+        int pointer;     // pointer picture's width; 0: the standard arrow
+    } cases[] = {
+        {" Salir", salir, 16}, {"Calcular Promedio", wizard, 32}, {"Notas, Comportam.", print, 32},
+        {"Notas, Comp, Faltas", print, 32}, {"Registro 6 casillas", excel, 32}, {"Registro 15 casillas", excel, 32},
+        {"Registro 10 casillas", excel, 32}, {"Informe Excel", excel, 32}, {"Insumo 1", {}, 32},
+        {"Insumo 3", {}, 32}, {"Ref.Acad. 1", {}, 0}, {"Ref.Acad. 3", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        QPushButton* b = sheet->button(QString::fromLatin1(c.caption));
+        ASSERT_NE(b, nullptr);
+        if (c.picture.isValid()) {
+            EXPECT_EQ(centre(b->icon()), c.picture);
+        }
+        if (c.pointer) {
+            EXPECT_EQ(b->cursor().shape(), Qt::BitmapCursor);
+            EXPECT_EQ(b->cursor().pixmap().width(), c.pointer);
+        } else {
+            EXPECT_EQ(b->cursor().shape(), Qt::ArrowCursor);
+        }
+    }
+    EXPECT_EQ(centre(sheet->windowIcon()), window);
+}
+
 TEST_F(PartialSheetTest, ExportsReadTheTypedValueAndTheGridFollowsWhereTheyLeaveThePointer)
 {
     open({}, {student("Álvarez Peña", "José", {{"nota111", "8.00"}, {"nota112", "9.00"}}),
-              student("Benítez", "Ana", {{"ta7", "5.00"}}),
+              student("Benítez", "Ana", {{"ta7", "5.00"}, {"nota11", "3.00"}}),
               student("Castro", "Luis", {{"nota112", "9.00"}})});
     const QString openerDir = dir.filePath(QStringLiteral("opener"));
     ASSERT_TRUE(QDir().mkpath(openerDir));
@@ -507,6 +622,9 @@ TEST_F(PartialSheetTest, ExportsReadTheTypedValueAndTheGridFollowsWhereTheyLeave
         if (QStringView(it.key()).mid(1).toInt() == castroRow && it.value().toObject()[u"v"].toDouble() == 8.0)
             eight = true;
     EXPECT_TRUE(eight);
+    // The press adds nothing of its own: nobody else recomputed, the focus stays on the button.
+    EXPECT_EQ(num(2, "nota11"), dec("3.00"));
+    EXPECT_EQ(QApplication::focusWidget(), sheet->button(QStringLiteral("Informe Excel")));
     // The summary leaves the table past its last record: no row is current.
     EXPECT_TRUE(area().eof());
     EXPECT_TRUE(grid()->view()->selectionModel()->selectedRows().isEmpty());

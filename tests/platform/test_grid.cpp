@@ -52,6 +52,8 @@ public:
     {
         if (pointer < 1 || pointer > recordCount())
             return false;
+        if (!failure.isEmpty())
+            return false;
         rows[static_cast<size_t>(pointer - 1)][f] = v;
         ++writes;
         return true;
@@ -63,9 +65,11 @@ public:
                 return f;
         return std::nullopt;
     }
+    QString lastError() const override { return failure; }
     Decimal num(int r, const QString& f) const { return value(r, f).asNumber(); }
     QString text(int r, const QString& f) const { return value(r, f).asText(); }
     int writes = 0;
+    QString failure;  // when set, every write fails with this text
 };
 
 Decimal dec(const char* s)
@@ -203,6 +207,7 @@ TEST_F(GridTest, TypedTextIsBoundedByTheFieldAndTakesBothDecimalMarks)
         const char* stored;  // g1, 5 wide with 2 decimals
     } cases[] = {
         {"8,5", "8.5"}, {"8.25", "8.25"}, {"12.345", "12.34"}, {"123", "12"}, {"7a", "7"}, {"-3", "3"}, {"", "0"},
+        {"8 5", "85"},  // a blank is refused like a letter, never a reason to drop the value
     };
     for (const auto& c : cases) {
         focusCell(0, 1);
@@ -227,6 +232,20 @@ TEST_F(GridTest, PassingThroughAnOpenEditorWritesNothing)
     EXPECT_EQ(src.writes, 0);
     EXPECT_EQ(src.text(1, QStringLiteral("letter")), QStringLiteral("b"));
     EXPECT_EQ(count(QStringLiteral("leave")), 1);  // it was still a leave
+}
+
+TEST_F(GridTest, AFailedWriteIsToldOnceAndTheCellKeepsItsStoredValue)
+{
+    src.failure = QStringLiteral("No se pudo grabar en la tabla x.dbf: disco lleno.");
+    QStringList told;
+    QObject::connect(grid, &Grid::writeFailed, grid, [&](const QString& e) { told << e; });
+    focusCell(1, 2);
+    typeText(QStringLiteral("9"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(told, QStringList{src.failure});
+    EXPECT_EQ(src.num(2, QStringLiteral("g2")), Decimal::fromInt(6));
+    EXPECT_EQ(grid->model()->text(1, 2), QStringLiteral("6.00"));
+    EXPECT_EQ(count(QStringLiteral("leave")), 1);  // the leave still happened
 }
 
 TEST_F(GridTest, LettersAreUpperCasedAsTyped)
@@ -275,7 +294,7 @@ TEST_F(GridTest, LeavingToAnotherCellFiresOnceAfterTheValueIsStored)
     ASSERT_EQ(count(QStringLiteral("enter")), 1);
     typeText(QStringLiteral("9.5"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTRY_COMPARE(count(QStringLiteral("leave")), 1);
+    ASSERT_EQ(count(QStringLiteral("leave")), 1);  // at once, not through a queued store
     const auto l = leaves();
     EXPECT_EQ(l[0].column, 1);
     EXPECT_EQ(l[0].recno, 1);
