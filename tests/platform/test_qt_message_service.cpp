@@ -3,6 +3,7 @@
 
 #include "platform/QtMessageService.h"
 
+#include <QElapsedTimer>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -162,7 +163,12 @@ TEST_F(QtMessageServiceTest, StatusWindowStandsOverTheMainWindow)
     EXPECT_TRUE(service.statusText().isEmpty());
     service.status(QStringLiteral("Listo"), 100);
     EXPECT_TRUE(window->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 3000);
+    // Qt Test's QTRY macros report to Qt Test, not to GoogleTest: wait by hand.
+    QElapsedTimer waited;
+    waited.start();
+    while (window->isVisible() && waited.elapsed() < 3000)
+        QTest::qWait(20);
+    EXPECT_FALSE(window->isVisible());
 }
 
 }  // namespace
