@@ -17,16 +17,16 @@ using namespace talvero;
 
 namespace {
 
-struct Spec {
+struct FieldDesc {
     QByteArray name;
     char type;
     int length;
     int decimals;
 };
 
-std::vector<Spec> classFields(bool withRa)
+std::vector<FieldDesc> classFields(bool withRa)
 {
-    std::vector<Spec> f = {{"APELLID", 'C', 30, 0}, {"NOMBRES", 'C', 30, 0}, {"COD_EXT", 'C', 2, 0},
+    std::vector<FieldDesc> f = {{"APELLID", 'C', 30, 0}, {"NOMBRES", 'C', 30, 0}, {"COD_EXT", 'C', 2, 0},
                            {"COD_MAT", 'C', 7, 0},  {"NOM_MAT", 'C', 40, 0}, {"PARAL", 'C', 1, 0},
                            {"CURSO", 'C', 2, 0},    {"NOM_PRO", 'C', 40, 0}, {"CUAN", 'C', 1, 0}};
     for (const char* p : {"TA", "AI", "AG"})
@@ -60,9 +60,9 @@ std::vector<Spec> classFields(bool withRa)
 
 QByteArray classTable(int records, bool withRa)
 {
-    const std::vector<Spec> fields = classFields(withRa);
+    const std::vector<FieldDesc> fields = classFields(withRa);
     int recordLength = 1;
-    for (const Spec& s : fields)
+    for (const FieldDesc& s : fields)
         recordLength += s.length;
     const int headerLength = 32 + 32 * int(fields.size()) + 1;
     QByteArray out(32, '\0');
@@ -77,7 +77,7 @@ QByteArray classTable(int records, bool withRa)
     out[10] = char(recordLength & 0xFF);
     out[11] = char(recordLength >> 8);
     out[29] = 0x03;
-    for (const Spec& s : fields) {
+    for (const FieldDesc& s : fields) {
         QByteArray d(32, '\0');
         std::memcpy(d.data(), s.name.constData(), size_t(s.name.size()));
         d[11] = s.type;
@@ -88,7 +88,7 @@ QByteArray classTable(int records, bool withRa)
     out += '\r';
     for (int r = 0; r < records; ++r) {
         out += ' ';
-        for (const Spec& s : fields) {
+        for (const FieldDesc& s : fields) {
             QByteArray v;
             if (s.type == 'C')
                 v = (s.name == "APELLID" ? QByteArray("ESTUDIANTE ") + QByteArray::number(r) : QByteArray("A"))

@@ -51,7 +51,7 @@ struct ClassFixture {
             r[QStringLiteral("disc11")] = QStringLiteral("B");
             records.append(r);
         }
-        const QJsonObject spec{
+        const QJsonObject desc{
             {QStringLiteral("folder"), dir.path()},
             {QStringLiteral("tables"),
              QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("01MAT01A.dbf")},
@@ -63,9 +63,9 @@ struct ClassFixture {
                                      QJsonArray{QJsonObject{{QStringLiteral("cod_ext"), QStringLiteral("01")},
                                                             {QStringLiteral("nom_ext"), QStringLiteral("Básica")}}}}}}},
             {QStringLiteral("school"), QJsonObject{{QStringLiteral("it_n3"), QStringLiteral("S")}}}};
-        QFile f(dir.filePath(QStringLiteral("spec.json")));
+        QFile f(dir.filePath(QStringLiteral("desc.json")));
         f.open(QIODevice::WriteOnly);
-        f.write(QJsonDocument(spec).toJson());
+        f.write(QJsonDocument(desc).toJson());
         f.close();
         QProcess p;
         p.start(QStringLiteral("/usr/bin/python3"),

@@ -53,23 +53,23 @@ QString QtMessageService::displayText(const QString& text)
     return t;
 }
 
-MsgAnswer QtMessageService::show(const MessageBoxSpec& spec)
+MsgAnswer QtMessageService::show(const MessageBoxSpec& desc)
 {
     QWidget* parent = QApplication::activeModalWidget();
     if (!parent)
         parent = m_main;
     QMessageBox box(parent);
-    box.setWindowTitle(spec.title);
+    box.setWindowTitle(desc.title);
     box.setTextFormat(Qt::PlainText);
-    box.setText(displayText(spec.text));
-    box.setIcon(qtIcon(spec.icon));
+    box.setText(displayText(desc.text));
+    box.setIcon(qtIcon(desc.icon));
     QPushButton* yes = nullptr;
     QPushButton* no = nullptr;
     QPushButton* ok = nullptr;
-    if (spec.buttons == MsgButtons::YesNo) {
+    if (desc.buttons == MsgButtons::YesNo) {
         yes = box.addButton(QMessageBox::Yes);
         no = box.addButton(QMessageBox::No);
-        box.setDefaultButton(spec.defaultButton == MsgAnswer::Yes ? yes : no);
+        box.setDefaultButton(desc.defaultButton == MsgAnswer::Yes ? yes : no);
         box.setEscapeButton(no);
     } else {
         ok = box.addButton(QMessageBox::Ok);
@@ -81,18 +81,18 @@ MsgAnswer QtMessageService::show(const MessageBoxSpec& spec)
 
     bool timedOut = false;
     QTimer timer;
-    if (spec.timeoutMs > 0) {
+    if (desc.timeoutMs > 0) {
         timer.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, &box, [&] {
             timedOut = true;
             box.done(0);
         });
-        timer.start(spec.timeoutMs);
+        timer.start(desc.timeoutMs);
     }
     box.exec();
     if (timedOut)
         return MsgAnswer::TimedOut;
-    if (spec.buttons == MsgButtons::Ok)
+    if (desc.buttons == MsgButtons::Ok)
         return MsgAnswer::Ok;
     return box.clickedButton() == yes ? MsgAnswer::Yes : MsgAnswer::No;
 }

@@ -44,11 +44,11 @@ inline QByteArray runPython(const QStringList& args, bool* ok = nullptr)
     return p.readAllStandardOutput();
 }
 
-// Writes a table from a JSON spec (see dbf_tool.py).
-inline void writeTable(const QString& path, const QJsonObject& spec)
+// Writes a table from a JSON desc (see dbf_tool.py).
+inline void writeTable(const QString& path, const QJsonObject& desc)
 {
     runPython({toolPath(), QStringLiteral("write"), path,
-               QString::fromUtf8(QJsonDocument(spec).toJson(QJsonDocument::Compact))});
+               QString::fromUtf8(QJsonDocument(desc).toJson(QJsonDocument::Compact))});
 }
 
 // What dbfread reads: {"fields": [...], "records": [[deleted, {name: value}], ...]}.

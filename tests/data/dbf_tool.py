@@ -2,7 +2,7 @@
 """Small tables for the table tests, written with struct alone, and a reader that reports
 what dbfread sees in a table.
 
-  dbf_tool.py write OUT SPEC   SPEC is JSON: {"version": 3, "mark": 3, "flags": 0,
+  dbf_tool.py write OUT DESC   DESC is JSON: {"version": 3, "mark": 3, "flags": 0,
                                "fields": [[name, type, length, decimals, flags], ...],
                                "records": [[deleted, [text, ...]], ...],
                                "eof": true, "backlink": ""}
@@ -16,15 +16,15 @@ import struct
 import sys
 
 
-def write(out, spec):
-    version = spec.get("version", 3)
+def write(out, desc):
+    version = desc.get("version", 3)
     newer = 0x30 <= version <= 0x32
-    fields = spec["fields"]
-    records = spec.get("records", [])
+    fields = desc["fields"]
+    records = desc.get("records", [])
     record_length = 1 + sum(f[2] for f in fields)
     header_length = 32 + 32 * len(fields) + 1 + (263 if newer else 0)
     head = struct.pack("<BBBBIHH16sBBH", version, 124, 5, 17, len(records), header_length,
-                       record_length, b"\0" * 16, spec.get("flags", 0), spec.get("mark", 3), 0)
+                       record_length, b"\0" * 16, desc.get("flags", 0), desc.get("mark", 3), 0)
     descs = b""
     offset = 1
     for f in fields:
@@ -35,7 +35,7 @@ def write(out, spec):
         offset += length
     body = b"\r"
     if newer:
-        body += spec.get("backlink", "").encode("ascii").ljust(263, b"\0")
+        body += desc.get("backlink", "").encode("ascii").ljust(263, b"\0")
     data = b""
     for deleted, values in records:
         rec = b"*" if deleted else b" "
@@ -52,7 +52,7 @@ def write(out, spec):
             rec += raw
         data += rec
     with open(out, "wb") as fh:
-        fh.write(head + descs + body + data + (b"\x1a" if spec.get("eof", True) else b""))
+        fh.write(head + descs + body + data + (b"\x1a" if desc.get("eof", True) else b""))
 
 
 def plain(v):

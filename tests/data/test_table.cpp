@@ -463,9 +463,9 @@ TEST_P(TableVariant, RefusesMalformedTablesAndWritesNothing)
 
 TEST_P(TableVariant, ReadsWithoutTheEndMark)
 {
-    QJsonObject spec = classSpec(GetParam());
-    spec[QStringLiteral("eof")] = false;
-    writeTable(m_path, spec);
+    QJsonObject desc = classSpec(GetParam());
+    desc[QStringLiteral("eof")] = false;
+    writeTable(m_path, desc);
     auto t = openTable();
     ASSERT_TRUE(t);
     EXPECT_EQ(t->value(3, QStringLiteral("disc11")).asText(), QStringLiteral("B"));

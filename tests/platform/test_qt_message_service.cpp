@@ -42,7 +42,7 @@ struct Seen {
 };
 
 // Shows the box; `act` runs on the open box (after its contents are recorded).
-MsgAnswer showAndAct(QtMessageService& s, const MessageBoxSpec& spec, Seen& seen,
+MsgAnswer showAndAct(QtMessageService& s, const MessageBoxSpec& desc, Seen& seen,
                      const std::function<void(QMessageBox*)>& act)
 {
     QTimer::singleShot(50, [&] {
@@ -60,7 +60,7 @@ MsgAnswer showAndAct(QtMessageService& s, const MessageBoxSpec& spec, Seen& seen
         if (act)
             act(box);
     });
-    return s.show(spec);
+    return s.show(desc);
 }
 
 class QtMessageServiceTest : public ::testing::Test {

@@ -87,20 +87,20 @@ protected:
                               {QStringLiteral("it_anolec"), QStringLiteral("2025-2026")}};
         for (auto it = school.begin(); it != school.end(); ++it)
             schoolAll[it.key()] = it.value();
-        QJsonObject spec{{QStringLiteral("folder"), m_folder},
+        QJsonObject desc{{QStringLiteral("folder"), m_folder},
                          {QStringLiteral("tables"), QJsonArray{classTable, sections}},
                          {QStringLiteral("mems"),
                           QJsonArray{QJsonObject{{QStringLiteral("name"), kClassTable + QStringLiteral(".mem")},
                                                  {QStringLiteral("vars"), slotDetails}}}},
                          {QStringLiteral("school"), schoolAll}};
-        const QString specPath = m_dir + QStringLiteral("/spec.json");
-        QFile f(specPath);
+        const QString descPath = m_dir + QStringLiteral("/desc.json");
+        QFile f(descPath);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QJsonDocument(spec).toJson());
+        f.write(QJsonDocument(desc).toJson());
         f.close();
         QProcess p;
         p.start(QStringLiteral(TALVERO_PYTHON),
-                {QStringLiteral(TALVERO_SOURCE_DIR "/tests/support/fixture_from_json.py"), specPath});
+                {QStringLiteral(TALVERO_SOURCE_DIR "/tests/support/fixture_from_json.py"), descPath});
         ASSERT_TRUE(p.waitForFinished(60000));
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         if (crest) {

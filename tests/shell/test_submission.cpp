@@ -60,14 +60,14 @@ protected:
 
     void writeFolder(const QJsonObject& extra = {})
     {
-        QJsonObject spec = extra;
-        spec[u"folder"_qs] = m_folder;
-        if (!spec.contains(u"mail"_qs))
-            spec[u"mail"_qs] = mail(u"127.0.0.1"_qs, 25);
+        QJsonObject desc = extra;
+        desc[u"folder"_qs] = m_folder;
+        if (!desc.contains(u"mail"_qs))
+            desc[u"mail"_qs] = mail(u"127.0.0.1"_qs, 25);
         const ProcessResult r = runProgram(
             QStringLiteral(TALVERO_PYTHON),
             {QStringLiteral(TALVERO_SOURCE_DIR "/tests/support/zip_submission_folder.py"),
-             QString::fromUtf8(QJsonDocument(spec).toJson(QJsonDocument::Compact))});
+             QString::fromUtf8(QJsonDocument(desc).toJson(QJsonDocument::Compact))});
         ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     }
 

@@ -18,29 +18,29 @@ from decimal import Decimal
 sys.path.insert(0, os.path.join(sys.argv[1], 'tools'))
 import fixtures
 
-spec = json.load(sys.stdin)
-kind = spec['kind']
-path = spec['path']
+desc = json.load(sys.stdin)
+kind = desc['kind']
+path = desc['path']
 if kind == 'class':
-    omit = {n.lower() for n in spec['omit']}
-    fields = [f for f in fixtures.class_fields(tuple(spec['ra'])) if f.name.lower() not in omit]
-    fields += [fixtures.Field(n, 'N', 5, 2) for n in spec['extra']]
+    omit = {n.lower() for n in desc['omit']}
+    fields = [f for f in fixtures.class_fields(tuple(desc['ra'])) if f.name.lower() not in omit]
+    fields += [fixtures.Field(n, 'N', 5, 2) for n in desc['extra']]
     types = {f.name.lower(): f.type for f in fields}
     records = []
-    for r in spec['records']:
+    for r in desc['records']:
         records.append({k: (v if types[k.lower()] == 'C' else Decimal(v)) for k, v in r.items()})
-    fixtures.write_dbf(path, fields, records, variant=spec['variant'], deleted=spec['deleted'])
+    fixtures.write_dbf(path, fields, records, variant=desc['variant'], deleted=desc['deleted'])
 elif kind == 'assignments':
     records = [fixtures.assignment(a['cod_ext'], a['cod_mat'], a['nom_mat'], a['paral'], a['curso'],
                                    a['descrip'], a['nom_pro'], a['cod_pro'], a['tr'], a['parcial'])
-               for a in spec['records']]
+               for a in desc['records']]
     fixtures.write_dbf(path, fixtures.ASSIGNMENT_FIELDS, records)
 elif kind == 'sections':
     fixtures.write_dbf(path, fixtures.SECTION_FIELDS,
-                       [{'cod_ext': c, 'nom_ext': n} for c, n in spec['records']])
+                       [{'cod_ext': c, 'nom_ext': n} for c, n in desc['records']])
 elif kind == 'mem':
     out = []
-    for name, k, v in spec['records']:
+    for name, k, v in desc['records']:
         if k == 'C':
             out.append((name, v))
         elif k == 'N':
@@ -52,10 +52,10 @@ elif kind == 'mem':
     fixtures.write_mem(path, out)
 )PY";
 
-bool runWriter(const QJsonObject& spec)
+bool runWriter(const QJsonObject& desc)
 {
     QString error;
-    if (runPython(kScript, {QStringLiteral(TALVERO_SOURCE_DIR)}, QJsonDocument(spec).toJson(QJsonDocument::Compact),
+    if (runPython(kScript, {QStringLiteral(TALVERO_SOURCE_DIR)}, QJsonDocument(desc).toJson(QJsonDocument::Compact),
                   nullptr, &error))
         return true;
     std::fprintf(stderr, "fixture writer failed: %s\n", qPrintable(error));

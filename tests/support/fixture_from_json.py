@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Writes tables and memory-variable files described by a JSON file, through tools/fixtures.py.
 
-Usage: fixture_from_json.py SPEC.json
+Usage: fixture_from_json.py DESC.json
 
-SPEC: {"folder": DIR,
+DESC: {"folder": DIR,
        "tables": [{"name": "g_exten.dbf", "fields": "class" | "sections" | [[name, type, len, dec], ...],
                    "records": [{field: value}, ...], "deleted": [index, ...], "variant": "03"}],
        "mems": [{"name": "x.mem", "vars": [[name, value], ...]}],
@@ -33,10 +33,10 @@ def mem_value(v):
 
 def main(path):
     with open(path, encoding='utf-8') as f:
-        spec = json.load(f)
-    folder = spec['folder']
+        desc = json.load(f)
+    folder = desc['folder']
     os.makedirs(folder, exist_ok=True)
-    for t in spec.get('tables', []):
+    for t in desc.get('tables', []):
         fields = t['fields']
         if fields == 'class':
             fields = fixtures.class_fields()
@@ -46,11 +46,11 @@ def main(path):
             fields = [fixtures.Field(*x) for x in fields]
         fixtures.write_dbf(os.path.join(folder, t['name']), fields, t['records'],
                            variant=t.get('variant', '03'), deleted=tuple(t.get('deleted', ())))
-    for m in spec.get('mems', []):
+    for m in desc.get('mems', []):
         fixtures.write_mem(os.path.join(folder, m['name']), [(n, mem_value(v)) for n, v in m['vars']])
-    if 'school' in spec:
+    if 'school' in desc:
         fixtures.write_mem(os.path.join(folder, 'G_INSTIT.mem'),
-                           fixtures.school_settings(**spec['school']))
+                           fixtures.school_settings(**desc['school']))
 
 
 if __name__ == '__main__':

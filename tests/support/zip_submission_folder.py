@@ -11,10 +11,10 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), '..', '..', 'tools'))
 import fixtures  # noqa: E402
 
-spec = json.loads(sys.argv[1])
+desc = json.loads(sys.argv[1])
 kw = {}
-if 'assignments' in spec:
-    kw['assignments'] = [fixtures.assignment(*a) for a in spec['assignments']]
-mail = spec.get('mail', {})
-fixtures.write_teacher_folder(spec['folder'], mail=mail, classes=spec.get('classes', True),
-                              students_per_class=spec.get('students', 5), **kw)
+if 'assignments' in desc:
+    kw['assignments'] = [fixtures.assignment(*a) for a in desc['assignments']]
+mail = desc.get('mail', {})
+fixtures.write_teacher_folder(desc['folder'], mail=mail, classes=desc.get('classes', True),
+                              students_per_class=desc.get('students', 5), **kw)
