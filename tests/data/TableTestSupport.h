@@ -44,7 +44,7 @@ inline QByteArray runPython(const QStringList& args, bool* ok = nullptr)
     return p.readAllStandardOutput();
 }
 
-// Writes a table from a JSON desc (see dbf_tool.py).
+// Writes a table from a JSON description (see dbf_tool.py).
 inline void writeTable(const QString& path, const QJsonObject& desc)
 {
     runPython({toolPath(), QStringLiteral("write"), path,
