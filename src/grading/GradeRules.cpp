@@ -22,13 +22,25 @@ QString normalLetter(const QString& s)
     return QString();
 }
 
+// Writes a field of the current record; a failure keeps the table's reason.
+bool store(WorkArea& area, const QString& field, const Value& v, QString* error)
+{
+    QString why;
+    if (area.set(field, v, &why))
+        return true;
+    if (error)
+        *error = why.isEmpty() ? QStringLiteral("No se pudo grabar el campo %1.").arg(field) : why;
+    return false;
+}
+
 // Makes the stored letter of `field` valid: blank when invalid, upper case otherwise.
-void checkLetterField(WorkArea& area, const QString& field)
+bool checkLetterField(WorkArea& area, const QString& field, QString* error)
 {
     const QString stored = area.text(field);
     const QString letter = isValidLetter(stored) ? stored.trimmed().toUpper() : QString();
     if (letter != stored.trimmed())
-        area.set(field, Value::text(letter));
+        return store(area, field, Value::text(letter), error);
+    return true;
 }
 
 }  // namespace
@@ -86,8 +98,10 @@ QString behaviourLetter(const QString& component1, const QString& component2)
     return QString(QChar(mean));
 }
 
-void calc_parcial(const Variables& vars, WorkArea& area, int term, int partial, bool withCap)
+bool calc_parcial(const Variables& vars, WorkArea& area, int term, int partial, bool withCap, QString* error)
 {
+    if (area.eof())
+        return true;
     QString field[6];
     Decimal v[6];  // insumo averages 1-3, reinforcement grades 1-3
     const Decimal ceiling = vars.number(QStringLiteral("puntos"));
@@ -95,7 +109,8 @@ void calc_parcial(const Variables& vars, WorkArea& area, int term, int partial, 
         field[i] = gradeField(term, partial, i + 1);
         v[i] = area.number(field[i]);
         if (withCap && v[i] > ceiling) {
-            area.set(field[i], Value::number(Decimal()));
+            if (!store(area, field[i], Value::number(Decimal()), error))
+                return false;
             v[i] = Decimal();
         }
     }
@@ -123,33 +138,39 @@ void calc_parcial(const Variables& vars, WorkArea& area, int term, int partial, 
     if (area.get(QStringLiteral("cuan")).startsWith(QStringLiteral("S"))) {
         const Decimal six = Decimal::fromInt(6);
         for (int i = 0; i < 2; ++i)
-            if (v[i] < six && !v[i].isZero())
-                area.set(field[i], Value::number(Decimal()));
+            if (v[i] < six && !v[i].isZero() && !store(area, field[i], Value::number(Decimal()), error))
+                return false;
         if (grade < six)
             grade = Decimal();
     }
-    area.set(partialField(term, partial), Value::number(grade));
+    return store(area, partialField(term, partial), Value::number(grade), error);
 }
 
-void recalcAll(const Variables& vars, WorkArea& area, int term, int partial)
+bool recalcAll(const Variables& vars, WorkArea& area, int term, int partial, QString* error)
 {
+    bool ok = true;
     for (area.goTop(); !area.eof(); area.skip())
-        calc_parcial(vars, area, term, partial, false);
+        if (!calc_parcial(vars, area, term, partial, false, ok ? error : nullptr))
+            ok = false;
+    return ok;
 }
 
-void calc_comportamiento(WorkArea& area, int term, int partial, int componentLeft)
+bool calc_comportamiento(WorkArea& area, int term, int partial, int componentLeft, QString* error)
 {
-    if (componentLeft == 1 || componentLeft == 2)
-        checkLetterField(area, componentField(term, partial, componentLeft));
+    if (area.eof())
+        return true;
+    if ((componentLeft == 1 || componentLeft == 2) &&
+        !checkLetterField(area, componentField(term, partial, componentLeft), error))
+        return false;
     // A component stored invalid counts as blank.
     const QString letter = behaviourLetter(area.text(componentField(term, partial, 1)),
                                            area.text(componentField(term, partial, 2)));
-    area.set(letterField(term, partial), Value::text(letter));
+    return store(area, letterField(term, partial), Value::text(letter), error);
 }
 
-void checkTypedLetter(WorkArea& area, int term, int partial)
+bool checkTypedLetter(WorkArea& area, int term, int partial, QString* error)
 {
-    checkLetterField(area, letterField(term, partial));
+    return area.eof() || checkLetterField(area, letterField(term, partial), error);
 }
 
 }  // namespace talvero

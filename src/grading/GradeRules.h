@@ -20,15 +20,20 @@ QStringList partialSheetFields(int term, int partial);
 // blank when either is blank or not a valid letter.
 QString behaviourLetter(const QString& component1, const QString& component2);
 
+// Each rule returns false, with the table's reason in `error`, when a write to the table
+// failed; it then stops at that write. At the end of the table they do nothing.
+
 // Recomputes the partial grade of the current record; with the cap, the six grade
 // fields above `puntos` become 0 first. Reads it_n3 and puntos from `vars`.
-void calc_parcial(const Variables& vars, WorkArea& area, int term, int partial, bool withCap);
-// From the first record to the end, calc_parcial without the cap; leaves the area at its end.
-void recalcAll(const Variables& vars, WorkArea& area, int term, int partial);
+bool calc_parcial(const Variables& vars, WorkArea& area, int term, int partial, bool withCap,
+                  QString* error = nullptr);
+// From the first record to the end, calc_parcial without the cap; leaves the area at its end
+// (also after a failed write: the other students are still recomputed).
+bool recalcAll(const Variables& vars, WorkArea& area, int term, int partial, QString* error = nullptr);
 // Component check of the component left (1 or 2), then the letter from both components.
-void calc_comportamiento(WorkArea& area, int term, int partial, int componentLeft);
+bool calc_comportamiento(WorkArea& area, int term, int partial, int componentLeft, QString* error = nullptr);
 // Typed-letter check of disc{T}{P}.
-void checkTypedLetter(WorkArea& area, int term, int partial);
+bool checkTypedLetter(WorkArea& area, int term, int partial, QString* error = nullptr);
 // A valid letter: blank or "A".."E" (after upper-casing).
 bool isValidLetter(const QString& s);
 

@@ -119,9 +119,7 @@ PartialSheetWindow::PartialSheetWindow(Session& session, int term, int partial, 
     connect(m_grid, &Grid::cellEntered, this, &PartialSheetWindow::onCellEntered);
     connect(m_grid, &Grid::cellLeft, this, &PartialSheetWindow::onCellLeft);
     // Told after the focus change that stored the value has run to its end.
-    connect(m_grid, &Grid::writeFailed, this, [this](const QString& error) {
-        m_session.messages().stop(error.isEmpty() ? QStringLiteral("No se pudo grabar la nota.") : error);
-    }, Qt::QueuedConnection);
+    connect(m_grid, &Grid::writeFailed, this, &PartialSheetWindow::tellWriteFailure);
     // Maximised; without a window manager to do it, the screen's size all the same.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
@@ -334,22 +332,38 @@ void PartialSheetWindow::onCellEntered(int column, int)
 void PartialSheetWindow::onCellLeft(int column, int)
 {
     const Variables& vars = m_session.vars();
+    QString error;
+    bool stored = true;
     switch (column) {
     case ColIns1: case ColIns2: case ColIns3: case ColRef1: case ColRef2: case ColRef3:
-        calc_parcial(vars, m_area, m_term, m_partial, true);
+        stored = calc_parcial(vars, m_area, m_term, m_partial, true, &error);
         break;
     case ColComp1:
     case ColComp2:
         m_behaviourLegend->hide();
-        calc_comportamiento(m_area, m_term, m_partial, column == ColComp1 ? 1 : 2);
+        stored = calc_comportamiento(m_area, m_term, m_partial, column == ColComp1 ? 1 : 2, &error);
         break;
     case ColLetter:
         m_behaviourLegend->hide();
-        checkTypedLetter(m_area, m_term, m_partial);
+        stored = checkTypedLetter(m_area, m_term, m_partial, &error);
         break;
     default:
         break;  // absences are taken as typed
     }
+    if (!stored)
+        tellWriteFailure(error);
+}
+
+void PartialSheetWindow::tellWriteFailure(const QString& error)
+{
+    // One box for one leave, shown once the focus change that stored the value has ended.
+    if (m_failureTold)
+        return;
+    m_failureTold = true;
+    QMetaObject::invokeMethod(this, [this, error] {
+        m_failureTold = false;
+        m_session.messages().stop(error.isEmpty() ? QStringLiteral("No se pudo grabar la nota.") : error);
+    }, Qt::QueuedConnection);
 }
 
 void PartialSheetWindow::takeFocus(QPushButton* pressed)
@@ -358,10 +372,17 @@ void PartialSheetWindow::takeFocus(QPushButton* pressed)
     m_grid->leaveCell();  // when the press did not move the focus (a key or an accessibility action)
 }
 
+void PartialSheetWindow::recalcAllOrSay()
+{
+    QString error;
+    if (!recalcAll(m_session.vars(), m_area, m_term, m_partial, &error))
+        m_session.messages().stop(error);
+}
+
 void PartialSheetWindow::salir(QPushButton* pressed)
 {
     takeFocus(pressed);
-    recalcAll(m_session.vars(), m_area, m_term, m_partial);
+    recalcAllOrSay();
     m_grid->refresh();
     accept();
 }
@@ -369,7 +390,7 @@ void PartialSheetWindow::salir(QPushButton* pressed)
 void PartialSheetWindow::calcularPromedio(QPushButton* pressed)
 {
     takeFocus(pressed);
-    recalcAll(m_session.vars(), m_area, m_term, m_partial);
+    recalcAllOrSay();
     m_area.goTop();
     m_grid->followPointer();
     const int column = m_grid->currentColumn();

@@ -54,6 +54,9 @@ private:
     void onCellLeft(int column, int recno);
     // A press first takes the focus, so a value being typed is stored and its rule runs once.
     void takeFocus(QPushButton* pressed);
+    void tellWriteFailure(const QString& error);
+    // Recomputes every student; a failed write is told in a stop box.
+    void recalcAllOrSay();
     void salir(QPushButton* pressed);
     void calcularPromedio(QPushButton* pressed);
     void exportRegister(QPushButton* pressed, int slotCount);
@@ -67,6 +70,7 @@ private:
     bool m_threeInsumos = false;
     bool m_behaviourFromComponents = false;
     bool m_absences = false;
+    bool m_failureTold = false;  // a write failure box is on its way
     std::unique_ptr<GridWorkAreaSource> m_source;
     Grid* m_grid = nullptr;
     QLabel* m_title = nullptr;

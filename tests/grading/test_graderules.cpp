@@ -6,6 +6,7 @@
 #include "grading/GradeRules.h"
 #include "support/DbfReadDump.h"
 #include "support/ClassFixtures.h"
+#include "support/FullDisk.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -194,6 +195,35 @@ TEST_F(GradeRulesTable, CeilingFromSettings)
     EXPECT_EQ(dump.records[0].at(QStringLiteral("nota11")).trimmed(), QStringLiteral("8.00"));
     EXPECT_EQ(dump.records[1].at(QStringLiteral("nota112")).trimmed(), QStringLiteral("0.00"));
     EXPECT_EQ(dump.records[1].at(QStringLiteral("nota11")).trimmed(), QStringLiteral("0.00"));
+}
+
+TEST_F(GradeRulesTable, AFailedWriteIsReportedWithTheTablesReason)
+{
+    std::vector<test::ClassRecord> records(2);
+    for (auto& r : records) {
+        r[QStringLiteral("nota111")] = QStringLiteral("8.00");
+        r[QStringLiteral("nota112")] = QStringLiteral("9.00");
+        r[QStringLiteral("d111")] = QStringLiteral("A");
+        r[QStringLiteral("d112")] = QStringLiteral("B");
+    }
+    ASSERT_TRUE(test::writeClassTable(m_path, records));
+    open();
+    ASSERT_TRUE(test::actAsFullDisk(m_path));
+    Variables vars;
+    vars.set(QStringLiteral("puntos"), Value::number(Decimal::fromInt(10)));
+    WorkArea& area = *m_areas.area(2);
+    QString error;
+    EXPECT_FALSE(calc_parcial(vars, area, 1, 1, true, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("01MAT01A.dbf"))) << error.toStdString();
+    error.clear();
+    EXPECT_FALSE(calc_comportamiento(area, 1, 1, 1, &error));
+    EXPECT_FALSE(error.isEmpty());
+    error.clear();
+    EXPECT_FALSE(recalcAll(vars, area, 1, 1, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(area.eof());
+    // At the end of the table the rules do nothing and report nothing.
+    EXPECT_TRUE(calc_parcial(vars, area, 1, 1, true, &error));
 }
 
 TEST_F(GradeRulesTable, RecalcAllVisitsEveryRecordWithoutCapAndEndsPastTheLast)

@@ -11,6 +11,7 @@
 #include "platform/Session.h"
 #include "support/ClassFixtures.h"
 #include "support/DbfReadDump.h"
+#include "support/FullDisk.h"
 #include "support/OpenerScript.h"
 #include "support/XlsxDump.h"
 #include "support/PrintValue.h"
@@ -493,19 +494,7 @@ TEST_F(PartialSheetTest, AGradeThatCannotBeWrittenIsToldWithAStopBox)
 {
     open({}, kTwo);
     // From here on the table's file behaves as a full disk.
-    const QByteArray path = QFileInfo(dir.filePath(QStringLiteral("01MAT01A.dbf"))).canonicalFilePath().toLocal8Bit();
-    int tableFd = -1;
-    for (int fd = 0; fd < 1024 && tableFd < 0; ++fd) {
-        char link[4096];
-        const ssize_t n = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), link, sizeof link);
-        if (n > 0 && QByteArray(link, int(n)) == path)
-            tableFd = fd;
-    }
-    ASSERT_GE(tableFd, 0);
-    const int full = ::open("/dev/full", O_RDWR);
-    ASSERT_GE(full, 0);
-    ASSERT_EQ(::dup2(full, tableFd), tableFd);
-    ::close(full);
+    ASSERT_TRUE(test::actAsFullDisk(dir.filePath(QStringLiteral("01MAT01A.dbf"))));
 
     typeInto(0, Col::ColIns1, QStringLiteral("7"));
     tab();
