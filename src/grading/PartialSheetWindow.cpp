@@ -221,8 +221,8 @@ void PartialSheetWindow::buildButtons(QWidget* panel)
 
     auto* salir = addButton(panel, QStringLiteral(" Salir"), QStringLiteral("6-salir.bmp"), QStringLiteral("c5.cur"));
     auto* promedio = addButton(panel, QStringLiteral("Calcular Promedio"), QStringLiteral("11-wizard.bmp"), c8);
-    connect(salir, &QPushButton::clicked, this, [this, salir] { this->salir(salir); });
-    connect(promedio, &QPushButton::clicked, this, [this, promedio] { calcularPromedio(promedio); });
+    connect(salir, &QPushButton::clicked, this, &PartialSheetWindow::salir);
+    connect(promedio, &QPushButton::clicked, this, &PartialSheetWindow::calcularPromedio);
 
     auto group = [&](const QString& caption) {
         auto* box = new QWidget(panel);
@@ -253,10 +253,10 @@ void PartialSheetWindow::buildButtons(QWidget* panel)
     auto* summary = addButton(workbooks, QStringLiteral("Informe Excel"), excel, c8);
     auto* r15 = addButton(workbooks, QStringLiteral("Registro 15 casillas"), excel, c8);
     auto* r10 = addButton(workbooks, QStringLiteral("Registro 10 casillas"), excel, c8);
-    connect(r6, &QPushButton::clicked, this, [this, r6] { exportRegister(r6, 6); });
-    connect(r15, &QPushButton::clicked, this, [this, r15] { exportRegister(r15, 15); });
-    connect(r10, &QPushButton::clicked, this, [this, r10] { exportRegister(r10, 10); });
-    connect(summary, &QPushButton::clicked, this, [this, summary] { exportSummary(summary); });
+    connect(r6, &QPushButton::clicked, this, [this] { exportRegister(6); });
+    connect(r15, &QPushButton::clicked, this, [this] { exportRegister(15); });
+    connect(r10, &QPushButton::clicked, this, [this] { exportRegister(10); });
+    connect(summary, &QPushButton::clicked, this, &PartialSheetWindow::exportSummary);
     col->addStretch(1);
 }
 
@@ -379,17 +379,15 @@ void PartialSheetWindow::recalcAllOrSay()
         m_session.messages().stop(error);
 }
 
-void PartialSheetWindow::salir(QPushButton* pressed)
+void PartialSheetWindow::salir()
 {
-    takeFocus(pressed);
     recalcAllOrSay();
     m_grid->refresh();
     accept();
 }
 
-void PartialSheetWindow::calcularPromedio(QPushButton* pressed)
+void PartialSheetWindow::calcularPromedio()
 {
-    takeFocus(pressed);
     recalcAllOrSay();
     m_area.goTop();
     m_grid->followPointer();
@@ -397,16 +395,14 @@ void PartialSheetWindow::calcularPromedio(QPushButton* pressed)
     m_grid->focusColumn(column >= 0 ? column : ColIns1);
 }
 
-void PartialSheetWindow::exportRegister(QPushButton* pressed, int slotCount)
+void PartialSheetWindow::exportRegister(int slotCount)
 {
-    takeFocus(pressed);
     registro_excel(m_session, m_term, m_partial, slotCount);
     m_grid->followPointer();
 }
 
-void PartialSheetWindow::exportSummary(QPushButton* pressed)
+void PartialSheetWindow::exportSummary()
 {
-    takeFocus(pressed);
     informe_excel(m_session, m_term, m_partial);
     m_grid->followPointer();
 }

@@ -57,10 +57,11 @@ private:
     void tellWriteFailure(const QString& error);
     // Recomputes every student; a failed write is told in a stop box.
     void recalcAllOrSay();
-    void salir(QPushButton* pressed);
-    void calcularPromedio(QPushButton* pressed);
-    void exportRegister(QPushButton* pressed, int slotCount);
-    void exportSummary(QPushButton* pressed);
+    // The buttons' actions; each runs after the press has taken the focus.
+    void salir();
+    void calcularPromedio();
+    void exportRegister(int slotCount);
+    void exportSummary();
     QPushButton* addButton(QWidget* box, const QString& caption, const QString& picture, const QString& pointer);
 
     Session& m_session;
