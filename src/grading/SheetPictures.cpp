@@ -38,8 +38,9 @@ QIcon iconosIcon(const TeacherFolder& folder, const QString& file)
     const auto path = iconosFile(folder, file);
     if (!path)
         return {};
-    const QPixmap pixmap(*path);
-    return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+    // Every size a multi-size picture holds is kept.
+    QIcon icon(*path);
+    return icon.availableSizes().isEmpty() && icon.pixmap(16, 16).isNull() ? QIcon() : icon;
 }
 
 std::optional<QCursor> iconosCursor(const TeacherFolder& folder, const QString& file)

@@ -1,5 +1,5 @@
 #pragma once
-// Pictures and pointer pictures of the sheets, from the teacher folder's iconos folder.
+// Pictures and pointer pictures of the windows and forms, from the teacher folder's iconos folder.
 
 #include <QCursor>
 #include <QIcon>

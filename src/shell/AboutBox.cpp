@@ -1,7 +1,7 @@
 #include "shell/AboutBox.h"
 
+#include "grading/SheetPictures.h"
 #include "platform/Session.h"
-#include "shell/Pictures.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -17,7 +17,7 @@ AboutBox::AboutBox(Session& session, QWidget* mainWindow)
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setWindowTitle(QStringLiteral("Acerca del Programa"));
-    setWindowIcon(pictureIcon(session.folder(), QStringLiteral("pv7381.ico")));
+    setWindowIcon(iconosIcon(session.folder(), QStringLiteral("pv7381.ico")));
 
     auto* layout = new QVBoxLayout(this);
     auto label = [&](const QString& text, int pointDelta = 0) {
@@ -46,7 +46,7 @@ AboutBox::AboutBox(Session& session, QWidget* mainWindow)
     label(QStringLiteral("Disco Duro minimo de 10GB"));
 
     auto* quit = new QPushButton(this);
-    quit->setIcon(pictureIcon(session.folder(), QStringLiteral("6-salir.bmp")));
+    quit->setIcon(iconosIcon(session.folder(), QStringLiteral("6-salir.bmp")));
     quit->setIconSize(QSize(32, 32));
     quit->setMinimumSize(48, 40);
     quit->setAutoDefault(false);

@@ -1,9 +1,9 @@
 #include "shell/StartUp.h"
 
 #include "data/Procedures.h"
+#include "grading/SheetPictures.h"
 #include "platform/Session.h"
 #include "shell/MainWindow.h"
-#include "shell/Pictures.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -115,7 +115,7 @@ bool StartUp::prepare()
 
     // 6. The window, drawn once it is set up.
     m_window.setUpdatesEnabled(false);
-    m_window.setWindowIcon(pictureIcon(m_session.folder(), QStringLiteral("pv7381.ico")));
+    m_window.setWindowIcon(iconosIcon(m_session.folder(), QStringLiteral("pv7381.ico")));
     m_window.setWindowTitle(nombre.trimmed() + QLatin1Char(' ') + anolec + kProgram);
     m_window.resize(1000, 640);
     m_window.showMaximized();

@@ -1,10 +1,10 @@
 #include "shell/TeacherPanel.h"
 
 #include "data/MemFile.h"
+#include "grading/SheetPictures.h"
 #include "platform/Session.h"
 #include "shell/AssignmentModel.h"
 #include "shell/ClassOpening.h"
-#include "shell/Pictures.h"
 #include "shell/Submission.h"
 
 #include <QGridLayout>
@@ -52,7 +52,7 @@ TeacherPanel::TeacherPanel(Session& session, QWidget* parent, Actions actions)
       m_session(session), m_actions(std::move(actions))
 {
     setModal(true);
-    setWindowIcon(pictureIcon(session.folder(), QStringLiteral("pv7381.ico")));
+    setWindowIcon(iconosIcon(session.folder(), QStringLiteral("pv7381.ico")));
     Variables& vars = session.vars();
 
     auto* layout = new QVBoxLayout(this);
@@ -228,7 +228,7 @@ QPushButton* TeacherPanel::addButton(const QString& caption, const QString& pict
 {
     auto* b = new QPushButton(caption, this);
     b->setAccessibleName(caption);
-    b->setIcon(pictureIcon(m_session.folder(), picture));
+    b->setIcon(iconosIcon(m_session.folder(), picture));
     b->setIconSize(QSize(24, 24));
     m_buttons.push_back(b);
     return b;
