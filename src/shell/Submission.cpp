@@ -1,19 +1,18 @@
 #include "shell/Submission.h"
 
-#include "data/MemFile.h"
 #include "data/TeacherFolder.h"
 #include "platform/Mail.h"
 #include "platform/MessageService.h"
 #include "platform/Reachability.h"
 #include "platform/Session.h"
 #include "platform/ZipBackend.h"
+#include "shell/MailSettings.h"
 #include "shell/zip/zip.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 namespace talvero {
 
@@ -227,27 +226,13 @@ bool enviarNotasEmail(Session& session, QWidget*)
 
     // The mail settings, read again; the password stays with the mail step.
     Variables& v = session.vars();
-    QString password;
-    QSet<QString> defined;
-    if (const auto memo = session.folder().find(QStringLiteral("g_memo.mem"))) {
-        QString error;
-        if (const auto vars = readMemFile(*memo, &error)) {
-            for (const MemVar& var : *vars) {
-                const QString name = var.name.toLower();
-                defined.insert(name);
-                if (name == QLatin1String("em_pass"))
-                    password = var.value.asText();
-                else if (!var.isArray)
-                    v.set(name, var.value);
-            }
-        }
-    }
-    v.remove(QStringLiteral("em_pass"));
+    const MailSettings mail = loadMailSettings(session);
     const QString account = ZipBackend::trimBlanks(v.text(QStringLiteral("em_mail")));
-    const QString teacherAddress = defined.contains(QStringLiteral("em_prof")) ? v.text(QStringLiteral("em_prof"))
-                                                                               : session.settings().productAccount;
-    const QString recipient = defined.contains(QStringLiteral("em_secr")) ? v.text(QStringLiteral("em_secr"))
-                                                                          : QStringLiteral("Secretaría");
+    const QString teacherAddress = mail.defined.contains(QStringLiteral("em_prof"))
+        ? v.text(QStringLiteral("em_prof"))
+        : session.settings().productAccount;
+    const QString recipient = mail.defined.contains(QStringLiteral("em_secr")) ? v.text(QStringLiteral("em_secr"))
+                                                                               : QStringLiteral("Secretaría");
 
     const bool again = session.folder().exists(QStringLiteral("filenvio.mem"));
     const bool yes = again ? m.ask(QStringLiteral("Ya hubo un envío exitoso") + kCR + QStringLiteral("Desea enviar nuevamente ?"))
@@ -267,7 +252,7 @@ bool enviarNotasEmail(Session& session, QWidget*)
     req.server = ZipBackend::trimBlanks(v.text(QStringLiteral("em_smtp")));
     req.port = mailPortText(v.get(QStringLiteral("em_pto")));
     req.user = account;
-    req.password = password;
+    req.password = mail.password;
     req.from = account;
     req.to = account;
     req.subject = n.subject;

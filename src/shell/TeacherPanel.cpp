@@ -1,10 +1,10 @@
 #include "shell/TeacherPanel.h"
 
-#include "data/MemFile.h"
 #include "grading/SheetPictures.h"
 #include "platform/Session.h"
 #include "shell/AssignmentModel.h"
 #include "shell/ClassOpening.h"
+#include "shell/MailSettings.h"
 #include "shell/Submission.h"
 
 #include <QGridLayout>
@@ -186,19 +186,7 @@ TeacherPanel::TeacherPanel(Session& session, QWidget* parent, Actions actions)
 
     // Opening: 1. the mail settings (the password stays out of the run's values) enable
     // the e-mail button.
-    bool mailAccount = false;
-    if (const std::optional<QString> memo = session.folder().find(QStringLiteral("g_memo.mem"))) {
-        QString error;
-        if (const auto memoVars = readMemFile(*memo, &error)) {
-            for (const MemVar& var : *memoVars) {
-                const QString name = var.name.toLower();
-                if (name != QLatin1String("em_pass") && !var.isArray)
-                    vars.set(name, var.value);
-            }
-            mailAccount = !vars.isEmpty(QStringLiteral("em_mail"));
-        }
-    }
-    email->setEnabled(mailAccount);
+    email->setEnabled(loadMailSettings(session).loaded && !vars.isEmpty(QStringLiteral("em_mail")));
     // 2. the caption; 3. the school-year line.
     const QString tri = vars.text(QStringLiteral("tri"));
     setWindowTitle(caption(vars.text(QStringLiteral("it_nombre")), vars.text(QStringLiteral("it_anolec")), tri));
