@@ -1,6 +1,7 @@
 #include "shell/AssignmentModel.h"
 
 #include "data/WorkAreas.h"
+#include "shell/TrailingBlanks.h"
 
 namespace talvero {
 
@@ -9,12 +10,7 @@ namespace {
 QString shown(const Value& v)
 {
     switch (v.kind()) {
-    case ValueKind::Text: {
-        QString t = v.asText();
-        while (!t.isEmpty() && t.back() == QLatin1Char(' '))
-            t.chop(1);
-        return t;
-    }
+    case ValueKind::Text: return withoutTrailingBlanks(v.asText());
     case ValueKind::Number: return v.asNumber().toString();
     default: return {};
     }

@@ -1,20 +1,9 @@
 #include "shell/ClassOpeningRules.h"
 
 #include "grading/GradeRules.h"
+#include "shell/TrailingBlanks.h"
 
 namespace talvero {
-
-namespace {
-
-QString withoutTrailingBlanks(const QString& s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return s.left(n);
-}
-
-}  // namespace
 
 QString classTableName(const QString& codExt, const QString& codMat, const QString& paral)
 {

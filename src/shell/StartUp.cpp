@@ -4,6 +4,7 @@
 #include "grading/SheetPictures.h"
 #include "platform/Session.h"
 #include "shell/MainWindow.h"
+#include "shell/TrailingBlanks.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -13,13 +14,6 @@ namespace talvero {
 namespace {
 
 const QString kProgram = QStringLiteral(" * TALVERO - ver.23/oct/22");
-
-QString rightTrimmed(QString t)
-{
-    while (!t.isEmpty() && t.back() == QLatin1Char(' '))
-        t.chop(1);
-    return t;
-}
 
 }  // namespace
 
@@ -55,7 +49,7 @@ QString StartUp::sectionName(WorkArea& sections, const QString& codExt)
 {
     for (sections.goTop(); !sections.eof(); sections.skip()) {
         if (sections.text(QStringLiteral("cod_ext")).startsWith(codExt))
-            return rightTrimmed(sections.text(QStringLiteral("nom_ext")));
+            return withoutTrailingBlanks(sections.text(QStringLiteral("nom_ext")));
     }
     return QStringLiteral("...");
 }
@@ -140,7 +134,7 @@ bool StartUp::prepare()
     }
 
     // 9. The teacher and today's date.
-    m_window.writeRow(9, rightTrimmed(first.text(QStringLiteral("nom_pro"))));
+    m_window.writeRow(9, withoutTrailingBlanks(first.text(QStringLiteral("nom_pro"))));
     m_window.writeRow(11, m_session.formatDate(QDate::currentDate()));
 
     // 10.

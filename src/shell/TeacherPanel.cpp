@@ -6,6 +6,7 @@
 #include "shell/ClassOpening.h"
 #include "shell/MailSettings.h"
 #include "shell/Submission.h"
+#include "shell/TrailingBlanks.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,13 +20,6 @@
 namespace talvero {
 
 namespace {
-
-QString rightTrimmed(QString t)
-{
-    while (!t.isEmpty() && t.back() == QLatin1Char(' '))
-        t.chop(1);
-    return t;
-}
 
 QLabel* plainLabel(const QString& text, QWidget* parent)
 {
@@ -251,7 +245,7 @@ void TeacherPanel::refreshBoxes()
     WorkArea* area = m_session.areas().area(1);
     for (std::size_t i = 0; i < m_boxes.size(); ++i) {
         const Value v = area->get(m_boxFields[i].second);
-        m_boxes[i].second->setText(rightTrimmed(v.asText()));
+        m_boxes[i].second->setText(withoutTrailingBlanks(v.asText()));
     }
 }
 
