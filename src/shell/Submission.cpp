@@ -55,6 +55,12 @@ QString plainName(const QString& name)
     return TeacherFolder::safeName(out) ? out : QStringLiteral("_") + out;
 }
 
+// The teacher folder's full path, ending in "/".
+QString teacherFolderPath(Session& s)
+{
+    return QDir(s.folder().root()).absolutePath() + QLatin1Char('/');
+}
+
 struct Names {
     SubmissionTerm term;
     QString folderPath;  // the teacher folder, ending in "/"
@@ -68,7 +74,7 @@ struct Names {
 Names makeNames(Session& s, const QString& teacherAddress, bool withMail)
 {
     Names n;
-    n.folderPath = QDir(s.folder().root()).absolutePath() + QLatin1Char('/');
+    n.folderPath = teacherFolderPath(s);
     WorkArea* a = s.areas().area(1);
     const QString nomPro = a ? a->text(QStringLiteral("nom_pro")) : QString();
     const QString codPro = a ? a->text(QStringLiteral("cod_pro")) : QString();
@@ -188,7 +194,7 @@ int pack(MessageService& m, const Names& n)
 bool commonChecks(Session& s)
 {
     MessageService& m = s.messages();
-    const QString path = QDir(s.folder().root()).absolutePath() + QLatin1Char('/');
+    const QString path = teacherFolderPath(s);
     if (path.contains(QLatin1Char(' '))) {
         m.stop(QStringLiteral("NO debe contener espacios la carpeta") + kCR + path);
         return false;
