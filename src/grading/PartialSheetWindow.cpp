@@ -4,21 +4,19 @@
 #include "grading/GradeRules.h"
 #include "grading/SheetPictures.h"
 #include "platform/Grid.h"
-#include "platform/GridModel.h"
 #include "platform/GridView.h"
 #include "platform/GridWorkAreaSource.h"
 #include "platform/Session.h"
 #include "registers/Registers.h"
 
 #include <QFont>
-#include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QGuiApplication>
 #include <QVBoxLayout>
 
 namespace talvero {

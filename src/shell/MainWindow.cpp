@@ -4,7 +4,6 @@
 #include "shell/AboutBox.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenuBar>

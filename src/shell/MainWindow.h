@@ -2,7 +2,6 @@
 // The program's main window: text rows written at column 1 and the two-pad menu bar.
 
 #include <QMainWindow>
-#include <QPointer>
 #include <map>
 
 class QLabel;
@@ -10,7 +9,6 @@ class QLabel;
 namespace talvero {
 
 class Session;
-class AboutBox;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
