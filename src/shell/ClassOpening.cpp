@@ -5,6 +5,7 @@
 #include "shell/ClassOpeningRules.h"
 #include "shell/ClassOpeningRun.h"
 #include "shell/SlotDetails.h"
+#include "shell/WholeNumber.h"
 
 #include <optional>
 
@@ -18,11 +19,7 @@ const QString kEmptyTable = QStringLiteral("Nomina en blanco mal cargado el para
 // tr or parcial of the current assignment; 0 when it is not a whole number.
 int assignmentNumber(const WorkArea& area, const QString& field)
 {
-    const Value v = area.get(field);
-    const QString text = v.kind() == ValueKind::Number ? v.asNumber().toString() : v.asText().trimmed();
-    bool ok = false;
-    const int n = text.toInt(&ok);
-    return ok ? n : 0;
+    return wholeNumber(area.get(field)).value_or(0);
 }
 
 // The variables of one class opening, released on every way out of it.

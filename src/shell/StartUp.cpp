@@ -5,6 +5,7 @@
 #include "platform/Session.h"
 #include "shell/MainWindow.h"
 #include "shell/TrailingBlanks.h"
+#include "shell/WholeNumber.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -24,25 +25,6 @@ StartUp::StartUp(Session& session, MainWindow& window, TeacherPanel::Actions act
         m_quit = true;
         QCoreApplication::exit(0);
     });
-}
-
-std::optional<int> StartUp::wholeNumber(const Value& v)
-{
-    QString text;
-    if (v.kind() == ValueKind::Number)
-        text = v.asNumber().toString();
-    else if (v.kind() == ValueKind::Text)
-        text = v.asText().trimmed();
-    else
-        return std::nullopt;
-    const std::optional<Decimal> d = Decimal::parse(text);
-    if (!d)
-        return std::nullopt;
-    if (Truncar(*d, 0) != *d)
-        return std::nullopt;
-    bool ok = false;
-    const int n = Truncar(*d, 0).toString().toInt(&ok);
-    return ok ? std::optional<int>(n) : std::nullopt;
 }
 
 QString StartUp::sectionName(WorkArea& sections, const QString& codExt)

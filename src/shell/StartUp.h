@@ -5,13 +5,11 @@
 #include "shell/TeacherPanel.h"
 
 #include <QString>
-#include <optional>
 
 namespace talvero {
 
 class MainWindow;
 class Session;
-class Value;
 class WorkArea;
 
 class StartUp {
@@ -26,8 +24,6 @@ public:
     // The section name for a section code: nom_ext of the first record of the area whose
     // cod_ext begins with the code as stored, or "..." when none does. Leaves the area there.
     static QString sectionName(WorkArea& sections, const QString& codExt);
-    // A whole number of a field (number or digits); nullopt otherwise.
-    static std::optional<int> wholeNumber(const Value& v);
 
 private:
     bool loadSchoolSettings();
