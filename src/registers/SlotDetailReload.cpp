@@ -20,7 +20,7 @@ QStringList slotDetailVariableNames()
 
 bool reloadSlotDetails(Session& session)
 {
-    const auto path = session.folder().pathFor(session.vars().text(QStringLiteral("filtro1")).trimmed());
+    const auto path = session.folder().pathFor(session.vars().text(QStringLiteral("filtro1")));
     if (!path)
         return false;
     static const QStringList names = slotDetailVariableNames();
