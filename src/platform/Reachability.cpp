@@ -9,7 +9,6 @@
 #include <thread>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>

@@ -11,11 +11,9 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
-#include <clocale>
 #include <locale.h>
 
 #include <deque>
-#include <memory>
 
 namespace talvero {
 namespace {
