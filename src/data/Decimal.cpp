@@ -131,10 +131,6 @@ std::optional<Decimal> Decimal::parse(std::string_view text)
             return std::nullopt;
         const int d = c - '0';
         if (!point) {
-            if (intDigits == 0 && d == 0 && intPart == 0) {
-                ++intDigits;  // leading zeros
-                continue;
-            }
             intPart = intPart * 10 + u128(d);
             ++intDigits;
             if (intPart > u128(pow10(20)))
