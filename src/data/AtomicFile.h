@@ -9,6 +9,9 @@ namespace talvero {
 
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error);
 
+// Flushes a folder's entries, so that a rename into it survives a crash.
+void syncFolder(const QString& folder);
+
 // Test seam: when set, called before each step ("create", "write", "sync", "rename");
 // returning false makes that step fail as the operating system would.
 using AtomicWriteFault = bool (*)(const char* step);

@@ -1,5 +1,6 @@
 #include "data/CodePage.h"
 
+#include <array>
 #include <unordered_map>
 
 namespace talvero {
@@ -122,44 +123,44 @@ const char16_t kCp1252[128] = {
     0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x00FD, 0x00FE, 0x00FF,
 };
 
+struct CodePageTable {
+    int codePage;
+    const char16_t* chars;
+};
+
+constexpr CodePageTable kTables[] = {
+    {437, kCp437}, {850, kCp850}, {852, kCp852}, {1250, kCp1250}, {1251, kCp1251}, {1252, kCp1252},
+};
+constexpr size_t kTableCount = sizeof kTables / sizeof kTables[0];
+
+// Index into kTables; any code page not listed is read as 1252 (the last).
+size_t tableIndex(int codePage)
+{
+    for (size_t i = 0; i < kTableCount; ++i) {
+        if (kTables[i].codePage == codePage)
+            return i;
+    }
+    return kTableCount - 1;
+}
+
 const char16_t* tableFor(int codePage)
 {
-    switch (codePage) {
-    case 437: return kCp437;
-    case 850: return kCp850;
-    case 852: return kCp852;
-    case 1250: return kCp1250;
-    case 1251: return kCp1251;
-    default: return kCp1252;
-    }
+    return kTables[tableIndex(codePage)].chars;
 }
 
 using Reverse = std::unordered_map<char16_t, char>;
 
-Reverse buildReverse(const char16_t* table)
-{
-    Reverse r;
-    for (int i = 0; i < 128; ++i)
-        r.emplace(table[i], char(0x80 + i));
-    return r;
-}
-
 const Reverse& reverseFor(int codePage)
 {
-    static const Reverse r437 = buildReverse(kCp437);
-    static const Reverse r850 = buildReverse(kCp850);
-    static const Reverse r852 = buildReverse(kCp852);
-    static const Reverse r1250 = buildReverse(kCp1250);
-    static const Reverse r1251 = buildReverse(kCp1251);
-    static const Reverse r1252 = buildReverse(kCp1252);
-    switch (codePage) {
-    case 437: return r437;
-    case 850: return r850;
-    case 852: return r852;
-    case 1250: return r1250;
-    case 1251: return r1251;
-    default: return r1252;
-    }
+    static const std::array<Reverse, kTableCount> reverse = [] {
+        std::array<Reverse, kTableCount> r;
+        for (size_t t = 0; t < kTableCount; ++t) {
+            for (int i = 0; i < 128; ++i)
+                r[t].emplace(kTables[t].chars[i], char(0x80 + i));
+        }
+        return r;
+    }();
+    return reverse[tableIndex(codePage)];
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "data/Decimal.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -93,6 +94,29 @@ std::string digits(u128 m)
     return s;
 }
 
+// The text of a scaled value: `decimals` digits after the point, or with decimals < 0 as
+// many as it has (no trailing zeros, no point for a whole number).
+QString formatted(i128 v, int decimals)
+{
+    const u128 m = magnitude(v);
+    std::string s = digits(m / kOne);
+    std::string f = digits(u64(m % kOne));
+    f.insert(f.begin(), size_t(Decimal::kScale) - f.size(), '0');
+    if (decimals < 0) {
+        while (!f.empty() && f.back() == '0')
+            f.pop_back();
+    } else {
+        f.resize(size_t(decimals));
+    }
+    if (!f.empty()) {
+        s += '.';
+        s += f;
+    }
+    if (v < 0)
+        s.insert(s.begin(), '-');
+    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+
 }  // namespace
 
 Decimal Decimal::fromInt(long long v)
@@ -131,10 +155,6 @@ std::optional<Decimal> Decimal::parse(std::string_view text)
             return std::nullopt;
         const int d = c - '0';
         if (!point) {
-            if (intDigits == 0 && d == 0 && intPart == 0) {
-                ++intDigits;  // leading zeros
-                continue;
-            }
             intPart = intPart * 10 + u128(d);
             ++intDigits;
             if (intPart > u128(pow10(20)))
@@ -187,41 +207,13 @@ double Decimal::toDouble() const
 
 QString Decimal::toString() const
 {
-    const u128 m = magnitude(m_v);
-    std::string s = digits(m / kOne);
-    u64 frac = u64(m % kOne);
-    if (frac != 0) {
-        std::string f = digits(frac);
-        f.insert(f.begin(), size_t(kScale) - f.size(), '0');
-        while (!f.empty() && f.back() == '0')
-            f.pop_back();
-        s += '.';
-        s += f;
-    }
-    if (m_v < 0)
-        s.insert(s.begin(), '-');
-    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+    return formatted(m_v, -1);
 }
 
 QString Decimal::toFixed(int decimals) const
 {
-    if (decimals < 0)
-        decimals = 0;
-    if (decimals > kScale)
-        decimals = kScale;
-    const Decimal r = rounded(decimals);
-    const u128 m = magnitude(r.m_v);
-    std::string s = digits(m / kOne);
-    if (decimals > 0) {
-        std::string f = digits(u64(m % kOne));
-        f.insert(f.begin(), size_t(kScale) - f.size(), '0');
-        f.resize(size_t(decimals));
-        s += '.';
-        s += f;
-    }
-    if (r.m_v < 0)
-        s.insert(s.begin(), '-');
-    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+    decimals = std::clamp(decimals, 0, int(kScale));
+    return formatted(rounded(decimals).m_v, decimals);
 }
 
 Decimal Decimal::truncated(int decimals) const

@@ -4,7 +4,6 @@
 #include "data/CodePage.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cmath>
 #include <cstring>

@@ -88,15 +88,6 @@ void stampDate(char* header3, const QDate& day)
     header3[2] = char(day.day());
 }
 
-void syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 bool plainFieldName(const QString& name)
 {
     if (name.isEmpty() || name.size() > 10)

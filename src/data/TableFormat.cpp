@@ -3,7 +3,6 @@
 #include "data/CodePage.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 #include <cmath>
 #include <cstring>
 

@@ -206,16 +206,16 @@ bool WorkArea::seekBytes(const QByteArray& key)
             moveTo(size);
             return false;
         }
+        // A numeric order compares numbers: the key is read as one, once.
+        const Decimal number = m_numericOrder ? Decimal::parse(QString::fromLatin1(key)).value_or(Decimal()) : Decimal();
+        const QByteArray probe = key.left(m_table->fields()[size_t(field)].length);
         for (int p = 0; p < size; ++p) {
-            const QByteArray k = m_table->rawField(m_visit[size_t(p)], field);
-            const QByteArray probe = key.left(k.size());
-            if (m_numericOrder ? m_table->value(m_visit[size_t(p)], field).asNumber()
-                                     == Decimal::parse(QString::fromLatin1(key)).value_or(Decimal())
-                               : k.startsWith(probe)) {
-                if (passes(p)) {
-                    moveTo(p);
-                    return true;
-                }
+            const int r = m_visit[size_t(p)];
+            const bool hit = m_numericOrder ? m_table->value(r, field).asNumber() == number
+                                            : m_table->rawField(r, field).startsWith(probe);
+            if (hit && passes(p)) {
+                moveTo(p);
+                return true;
             }
         }
         moveTo(size);

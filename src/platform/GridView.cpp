@@ -12,7 +12,7 @@ void GridView::storeAndClose(QWidget* editor)
     closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
-int GridView::nextInRow(int, int from, int step) const
+int GridView::nextFocusableColumn(int from, int step) const
 {
     const int n = model() ? model()->columnCount() : 0;
     for (int c = from; c >= 0 && c < n; c += step)
@@ -38,45 +38,45 @@ QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
     auto at = [&](int r, int c) { return c < 0 ? QModelIndex() : model()->index(r, c); };
     switch (action) {
     case MoveRight: {
-        const int c = nextInRow(row, col + 1, 1);
+        const int c = nextFocusableColumn(col + 1, 1);
         return c < 0 ? cur : at(row, c);
     }
     case MoveLeft: {
-        const int c = nextInRow(row, col - 1, -1);
+        const int c = nextFocusableColumn(col - 1, -1);
         return c < 0 ? cur : at(row, c);
     }
     case MoveHome:
         if (!(modifiers & Qt::ControlModifier))
-            return at(row, nextInRow(row, 0, 1));
+            return at(row, nextFocusableColumn(0, 1));
         break;
     case MoveEnd:
         if (!(modifiers & Qt::ControlModifier))
-            return at(row, nextInRow(row, model()->columnCount() - 1, -1));
+            return at(row, nextFocusableColumn(model()->columnCount() - 1, -1));
         break;
     case MoveNext: {
         if (!cur.isValid())
-            return at(0, nextInRow(0, 0, 1));
-        const int c = nextInRow(row, col + 1, 1);
+            return at(0, nextFocusableColumn(0, 1));
+        const int c = nextFocusableColumn(col + 1, 1);
         if (c >= 0)
             return at(row, c);
-        return row + 1 < rows ? at(row + 1, nextInRow(row + 1, 0, 1)) : QModelIndex();
+        return row + 1 < rows ? at(row + 1, nextFocusableColumn(0, 1)) : QModelIndex();
     }
     case MovePrevious: {
         if (!cur.isValid())
             return {};
-        const int c = nextInRow(row, col - 1, -1);
+        const int c = nextFocusableColumn(col - 1, -1);
         if (c >= 0)
             return at(row, c);
-        return row > 0 ? at(row - 1, nextInRow(row - 1, model()->columnCount() - 1, -1)) : QModelIndex();
+        return row > 0 ? at(row - 1, nextFocusableColumn(model()->columnCount() - 1, -1)) : QModelIndex();
     }
     default:
         break;
     }
     QModelIndex next = QTableView::moveCursor(action, modifiers);
     if (next.isValid() && canFocus && !canFocus(next.column())) {
-        int c = nextInRow(next.row(), next.column(), 1);
+        int c = nextFocusableColumn(next.column(), 1);
         if (c < 0)
-            c = nextInRow(next.row(), next.column(), -1);
+            c = nextFocusableColumn(next.column(), -1);
         next = at(next.row(), c);
     }
     return next;

@@ -24,7 +24,8 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
-    int nextInRow(int row, int from, int step) const;
+    // The first column from `from` on, in steps of `step`, that can take the focus; -1 when none.
+    int nextFocusableColumn(int from, int step) const;
 };
 
 }  // namespace talvero

@@ -25,10 +25,14 @@ bool MessageService::ask(const QString& text, const QString& title)
 MsgAnswer MessageRecorder::show(const MessageBoxSpec& box)
 {
     boxes.push_back(box);
-    if (box.buttons == MsgButtons::Ok)
-        return box.timeoutMs > 0 && !m_script.empty() && m_script.front() == MsgAnswer::TimedOut
-                   ? (m_script.pop_front(), MsgAnswer::TimedOut)
-                   : MsgAnswer::Ok;
+    if (box.buttons == MsgButtons::Ok) {
+        // Only a box that times out takes a scripted time-out.
+        if (box.timeoutMs > 0 && !m_script.empty() && m_script.front() == MsgAnswer::TimedOut) {
+            m_script.pop_front();
+            return MsgAnswer::TimedOut;
+        }
+        return MsgAnswer::Ok;
+    }
     if (m_script.empty())
         return box.defaultButton;
     const MsgAnswer a = m_script.front();

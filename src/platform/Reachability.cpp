@@ -9,7 +9,6 @@
 #include <thread>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -156,8 +155,8 @@ bool IsInterNetActive(const SystemSettings& settings, const QString& tcurl, int 
         timeoutMs = 5000;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
 
-    const auto lookup = resolve(QUrl::toAce(target->host).isEmpty() ? target->host.toUtf8() : QUrl::toAce(target->host),
-                                QByteArray::number(target->port), deadline);
+    const QByteArray ace = QUrl::toAce(target->host);
+    const auto lookup = resolve(ace.isEmpty() ? target->host.toUtf8() : ace, QByteArray::number(target->port), deadline);
     if (!lookup)
         return false;
     for (const addrinfo* ai = lookup->result; ai; ai = ai->ai_next) {

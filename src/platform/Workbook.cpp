@@ -11,11 +11,9 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
-#include <clocale>
 #include <locale.h>
 
 #include <deque>
-#include <memory>
 
 namespace talvero {
 namespace {
@@ -24,7 +22,8 @@ constexpr double kEmptyHeight = 15.0;  // the writer leaves a height equal to it
 
 double cellDouble(const Decimal& d)
 {
-    // The scaled integer and 10^18 are both exact in a double for grade-sized values.
+    // Exact for grades of up to two decimals; an average's 18 digits may move by one unit of
+    // the double's last place, far below the 16 digits the file keeps. Cheaper than toDouble().
     return static_cast<double>(d.raw()) / 1e18;
 }
 

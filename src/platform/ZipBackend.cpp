@@ -7,7 +7,6 @@
 #include <QSet>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <zip.h>

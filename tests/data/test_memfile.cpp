@@ -60,15 +60,6 @@ void writeAll(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-const MemVar* find(const std::vector<MemVar>& vars, const char* name)
-{
-    for (const MemVar& v : vars) {
-        if (v.name == QLatin1String(name))
-            return &v;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 TEST(MemFileGolden, ReadsEveryVariableOfTheReferenceFile)

@@ -163,6 +163,10 @@ TEST_P(WorkAreasTest, OrderAndSeek)
     for (a.goTop(); !a.eof(); a.skip())
         seen.push_back(a.recno());
     EXPECT_EQ(seen, (std::vector<int>{2, 4, 1, 3}));
+    EXPECT_TRUE(a.seek(QStringLiteral("6.5")));  // a numeric order seeks the number
+    EXPECT_EQ(a.recno(), 4);
+    EXPECT_FALSE(a.seek(QStringLiteral("6")));
+    EXPECT_TRUE(a.eof());
     a.goTop();
     ASSERT_TRUE(a.set(QStringLiteral("nota11"), Value::number(D("9.5"))));  // the order follows the change
     seen.clear();
