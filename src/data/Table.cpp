@@ -217,7 +217,9 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenMode mode, QString* 
         if (e == ENOENT)
             return fail(QStringLiteral("No existe la tabla %1.").arg(who));
         if (e == EACCES || e == EROFS || e == EPERM)
-            return fail(QStringLiteral("No se puede abrir la tabla %1 en forma exclusiva: no hay permiso para escribir en ella.").arg(who));
+            return fail(mode == OpenMode::Exclusive
+                            ? QStringLiteral("No se puede abrir la tabla %1 en forma exclusiva: no hay permiso para escribir en ella.").arg(who)
+                            : QStringLiteral("No se puede abrir la tabla %1: no hay permiso para leerla.").arg(who));
         return fail(QStringLiteral("No se puede abrir la tabla %1: %2.").arg(who, osError(e)));
     }
 

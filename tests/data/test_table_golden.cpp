@@ -198,8 +198,9 @@ TEST_F(GoldenTables, AddFieldsToNewerVariantCopiesGolden)
         EXPECT_EQ(now.mid(32 + 32 * (int(oldFields.size()) + 12), oldHl - oldTerm), old.mid(oldTerm, oldHl - oldTerm));
         // _NullFlags stays last; offsets recomputed; every other descriptor byte kept.
         ASSERT_EQ(t->fields().size(), oldFields.size() + 12);
-        if (nullFlags)
+        if (nullFlags) {
             EXPECT_EQ(t->fields().back().name, QStringLiteral("_NullFlags"));
+        }
         int offset = 1;
         for (size_t i = 0; i < t->fields().size(); ++i) {
             const char* desc = now.constData() + 32 + 32 * i;

@@ -499,7 +499,7 @@ TEST_F(PartialSheetTest, AGradeThatCannotBeWrittenIsToldWithAStopBox)
     typeInto(0, Col::ColIns1, QStringLiteral("7"));
     tab();
     // The box comes once the focus change that stored the value has run to its end.
-    QTest::qWaitFor([&] { return !messages.boxes.empty(); }, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.boxes.empty(); }, 2000));
     ASSERT_EQ(messages.boxes.size(), size_t(1));
     EXPECT_EQ(messages.boxes[0].icon, MsgIcon::Stop);
     EXPECT_EQ(messages.boxes[0].title, QStringLiteral("Orvane B."));

@@ -77,10 +77,11 @@ protected:
     void startUp(const std::vector<Assignment>& assignments, int row = 1)
     {
         ASSERT_TRUE(test::writeAssignments(path(QStringLiteral("g_prof_tmp.dbf")), assignments));
-        if (!QFile::exists(path(QStringLiteral("g_exten.dbf"))))
+        if (!QFile::exists(path(QStringLiteral("g_exten.dbf")))) {
             ASSERT_TRUE(test::writeSections(path(QStringLiteral("g_exten.dbf")),
                                             {{QStringLiteral("02"), QStringLiteral("NOCTURNA")},
                                              {QStringLiteral("01"), QStringLiteral("MATUTINA")}}));
+        }
         QString error;
         WorkAreas& areas = m_session->areas();
         ASSERT_TRUE(areas.open(1, path(QStringLiteral("g_prof_tmp.dbf")), OpenMode::Shared, &error))
