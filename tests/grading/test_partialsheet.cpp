@@ -10,6 +10,7 @@
 #include "platform/MessageService.h"
 #include "platform/Session.h"
 #include "support/ClassFixtures.h"
+#include "support/TestApplication.h"
 #include "support/DbfReadDump.h"
 #include "support/FullDisk.h"
 #include "support/OpenerScript.h"
@@ -80,17 +81,7 @@ struct Settings {
 
 class PartialSheetTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!qApp) {
-            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-                qputenv("QT_QPA_PLATFORM", "offscreen");
-            static int argc = 1;
-            static char arg0[] = "tests_grading";
-            static char* argv[] = {arg0, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { test::ensureApplication(); }
 
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     void TearDown() override

@@ -5,6 +5,7 @@
 #include "platform/GridModel.h"
 #include "platform/GridView.h"
 #include "support/PrintValue.h"
+#include "support/TestApplication.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -93,17 +94,7 @@ struct Event {
 
 class GridTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!qApp) {
-            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-                qputenv("QT_QPA_PLATFORM", "offscreen");
-            static int argc = 1;
-            static char arg0[] = "tests_platform";
-            static char* argv[] = {arg0, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { test::ensureApplication(); }
 
     void SetUp() override
     {

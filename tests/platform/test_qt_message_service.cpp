@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include "support/TestApplication.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -23,14 +25,7 @@ namespace {
 
 void app()
 {
-    static int argc = 1;
-    static char name[] = "tests_platform";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);
-    }
+    test::ensureApplication();
 }
 
 struct Seen {

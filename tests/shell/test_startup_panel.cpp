@@ -22,6 +22,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include "support/TestApplication.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -32,14 +34,7 @@ namespace {
 
 void app()
 {
-    static int argc = 1;
-    static char name[] = "tests_shell";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);
-    }
+    test::ensureApplication();
 }
 
 QString quoted(const QString& s)
