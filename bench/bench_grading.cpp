@@ -3,9 +3,9 @@
 
 #include "data/Variables.h"
 #include "data/WorkAreas.h"
-#include "grading/GradeRules.h"
-#include "platform/MessageService.h"
-#include "platform/Session.h"
+#include "grading/rules/GradeRules.h"
+#include "platform/services/MessageService.h"
+#include "platform/services/Session.h"
 #include "shell/ClassOpeningRun.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // Building the spreadsheet exports for a class of 45 students: the sheet model filled from
 // the open class, then written as an .xlsx file.
 
-#include "platform/Session.h"
-#include "platform/Workbook.h"
+#include "platform/services/Session.h"
+#include "platform/services/Workbook.h"
 #include "registers/RegisterSheets.h"
 
 #include <QDir>

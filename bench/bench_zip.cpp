@@ -1,7 +1,7 @@
 // Packing a teacher folder's submission: 60 class tables of 45 students, by the zip
 // archiver class and, side by side on the same files, by Debian's zip (level 6 both).
 
-#include "platform/MessageService.h"
+#include "platform/services/MessageService.h"
 #include "shell/zip/zip.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // The program starts in the teacher folder (its current folder) and takes no arguments.
 
-#include "platform/QtMessageService.h"
-#include "platform/Session.h"
-#include "platform/SystemSettings.h"
+#include "platform/widgets/QtMessageService.h"
+#include "platform/services/Session.h"
+#include "platform/services/SystemSettings.h"
 #include "shell/MainWindow.h"
 #include "shell/StartUp.h"
 

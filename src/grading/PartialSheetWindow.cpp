@@ -1,12 +1,12 @@
 #include "grading/PartialSheetWindow.h"
 
 #include "data/Procedures.h"
-#include "grading/GradeRules.h"
-#include "grading/SheetPictures.h"
-#include "platform/Grid.h"
-#include "platform/GridView.h"
-#include "platform/GridWorkAreaSource.h"
-#include "platform/Session.h"
+#include "grading/rules/GradeRules.h"
+#include "platform/widgets/Pictures.h"
+#include "platform/widgets/Grid.h"
+#include "platform/widgets/GridView.h"
+#include "platform/widgets/GridWorkAreaSource.h"
+#include "platform/services/Session.h"
 #include "registers/Registers.h"
 
 #include <QFont>

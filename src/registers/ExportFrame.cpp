@@ -1,7 +1,7 @@
 #include "registers/ExportFrame.h"
 
-#include "platform/Session.h"
-#include "platform/SpreadsheetHandOver.h"
+#include "platform/services/Session.h"
+#include "platform/services/SpreadsheetHandOver.h"
 
 namespace talvero {
 

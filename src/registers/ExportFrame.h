@@ -1,7 +1,7 @@
 #pragma once
 // The start and the end of every spreadsheet export.
 
-#include "platform/Workbook.h"
+#include "platform/services/Workbook.h"
 
 #include <QStringList>
 #include <optional>

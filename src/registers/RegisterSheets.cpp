@@ -1,8 +1,8 @@
 #include "registers/RegisterSheets.h"
 
 #include "data/Procedures.h"
-#include "platform/Session.h"
-#include "platform/WorkbookSheet.h"
+#include "platform/services/Session.h"
+#include "platform/services/WorkbookSheet.h"
 #include "registers/RegisterLayout.h"
 
 namespace talvero {

@@ -1,6 +1,6 @@
 #include "registers/Registers.h"
 
-#include "platform/Session.h"
+#include "platform/services/Session.h"
 #include "registers/ExportFrame.h"
 #include "registers/RegisterSheets.h"
 #include "registers/SlotDetailReload.h"

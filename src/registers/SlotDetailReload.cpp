@@ -1,6 +1,6 @@
 #include "registers/SlotDetailReload.h"
 
-#include "platform/Session.h"
+#include "platform/services/Session.h"
 
 namespace talvero {
 

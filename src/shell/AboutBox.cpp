@@ -1,7 +1,7 @@
 #include "shell/AboutBox.h"
 
-#include "grading/SheetPictures.h"
-#include "platform/Session.h"
+#include "platform/widgets/Pictures.h"
+#include "platform/services/Session.h"
 
 #include <QCloseEvent>
 #include <QLabel>

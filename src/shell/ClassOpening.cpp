@@ -1,7 +1,7 @@
 #include "shell/ClassOpening.h"
 
 #include "grading/PartialSheet.h"
-#include "platform/Session.h"
+#include "platform/services/Session.h"
 #include "shell/ClassOpeningRules.h"
 #include "shell/ClassOpeningRun.h"
 #include "shell/SlotDetails.h"

@@ -1,6 +1,6 @@
 #include "shell/ClassOpeningRules.h"
 
-#include "grading/GradeRules.h"
+#include "grading/rules/GradeRules.h"
 #include "shell/TrailingBlanks.h"
 
 namespace talvero {

@@ -1,7 +1,7 @@
 #include "shell/MailSettings.h"
 
 #include "data/MemFile.h"
-#include "platform/Session.h"
+#include "platform/services/Session.h"
 
 namespace talvero {
 

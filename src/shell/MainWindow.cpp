@@ -1,6 +1,6 @@
 #include "shell/MainWindow.h"
 
-#include "platform/Session.h"
+#include "platform/services/Session.h"
 #include "shell/AboutBox.h"
 
 #include <QCloseEvent>

@@ -2,7 +2,7 @@
 
 #include "data/TeacherFolder.h"
 #include "data/Variables.h"
-#include "platform/Session.h"
+#include "platform/services/Session.h"
 #include "registers/SlotDetailReload.h"
 
 #include <QFileInfo>

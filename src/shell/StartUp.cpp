@@ -1,8 +1,8 @@
 #include "shell/StartUp.h"
 
 #include "data/Procedures.h"
-#include "grading/SheetPictures.h"
-#include "platform/Session.h"
+#include "platform/widgets/Pictures.h"
+#include "platform/services/Session.h"
 #include "shell/MainWindow.h"
 #include "shell/TrailingBlanks.h"
 #include "shell/WholeNumber.h"

@@ -1,11 +1,11 @@
 #include "shell/Submission.h"
 
 #include "data/TeacherFolder.h"
-#include "platform/Mail.h"
-#include "platform/MessageService.h"
-#include "platform/Reachability.h"
-#include "platform/Session.h"
-#include "platform/ZipBackend.h"
+#include "platform/services/Mail.h"
+#include "platform/services/MessageService.h"
+#include "platform/services/Reachability.h"
+#include "platform/services/Session.h"
+#include "platform/services/ZipBackend.h"
 #include "shell/MailSettings.h"
 #include "shell/zip/zip.h"
 

@@ -1,7 +1,7 @@
 #include "shell/TeacherPanel.h"
 
-#include "grading/SheetPictures.h"
-#include "platform/Session.h"
+#include "platform/widgets/Pictures.h"
+#include "platform/services/Session.h"
 #include "shell/AssignmentModel.h"
 #include "shell/ClassOpening.h"
 #include "shell/MailSettings.h"

@@ -3,12 +3,12 @@
 // recomputation, and the ways out.
 
 #include "grading/PartialSheetWindow.h"
-#include "platform/Grid.h"
-#include "platform/GridDelegate.h"
-#include "platform/GridModel.h"
-#include "platform/GridView.h"
-#include "platform/MessageService.h"
-#include "platform/Session.h"
+#include "platform/widgets/Grid.h"
+#include "platform/widgets/GridDelegate.h"
+#include "platform/widgets/GridModel.h"
+#include "platform/widgets/GridView.h"
+#include "platform/services/MessageService.h"
+#include "platform/services/Session.h"
 #include "support/ClassFixtures.h"
 #include "support/TestApplication.h"
 #include "support/DbfReadDump.h"

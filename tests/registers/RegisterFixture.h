@@ -2,7 +2,7 @@
 // A teacher folder with one open class, as the teacher panel leaves it for a partial grade
 // sheet, written by tools/fixtures.py; and the exports read back with python3-openpyxl.
 
-#include "platform/Session.h"
+#include "platform/services/Session.h"
 #include "support/OpenerScript.h"
 #include "support/XlsxDump.h"
 

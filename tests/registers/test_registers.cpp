@@ -4,7 +4,7 @@
 #include "registers/SlotDetailReload.h"
 #include "RegisterFixture.h"
 
-#include "platform/WorkbookTypes.h"
+#include "platform/services/WorkbookTypes.h"
 
 using namespace talvero;
 using namespace talvero::test;

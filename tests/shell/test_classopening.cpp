@@ -1,7 +1,7 @@
 // The two grade buttons' class opening on fixture teacher folders.
 
-#include "platform/MessageService.h"
-#include "platform/Session.h"
+#include "platform/services/MessageService.h"
+#include "platform/services/Session.h"
 #include "shell/ClassOpening.h"
 #include "shell/ClassOpeningRules.h"
 #include "shell/ClassOpeningRun.h"

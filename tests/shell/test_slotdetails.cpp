@@ -1,8 +1,8 @@
 // The slot-detail file: its 114 variables, prepare, narrow load, save and reload.
 
 #include "data/Variables.h"
-#include "platform/MessageService.h"
-#include "platform/Session.h"
+#include "platform/services/MessageService.h"
+#include "platform/services/Session.h"
 #include "shell/SlotDetails.h"
 #include "support/ClassFixtures.h"
 #include "support/MemReadDump.h"

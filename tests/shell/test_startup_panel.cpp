@@ -1,8 +1,8 @@
 // The start-up and the teacher panel on the offscreen platform, over folders written by
 // tools/fixtures.py: the steps' results, the refusals, the panel's boxes, buttons and closing.
 
-#include "platform/MessageService.h"
-#include "platform/Session.h"
+#include "platform/services/MessageService.h"
+#include "platform/services/Session.h"
 #include "shell/AboutBox.h"
 #include "shell/MainWindow.h"
 #include "shell/StartUp.h"

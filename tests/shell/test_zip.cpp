@@ -1,5 +1,5 @@
-#include "platform/MessageService.h"
-#include "platform/ZipBackend.h"
+#include "platform/services/MessageService.h"
+#include "platform/services/ZipBackend.h"
 #include "shell/zip/zip.h"
 #include "support/zip_tools.h"
 

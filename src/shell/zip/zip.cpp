@@ -1,6 +1,6 @@
 #include "shell/zip/zip.h"
 
-#include "platform/MessageService.h"
+#include "platform/services/MessageService.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // The zip archiver: every setting of a run is a public property; agregar builds the
 // include and exclude lists, comprimir packs and descomprimir extracts.
 
-#include "platform/ZipBackend.h"
+#include "platform/services/ZipBackend.h"
 
 #include <QString>
 #include <QVariant>

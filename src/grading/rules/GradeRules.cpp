@@ -1,0 +1,176 @@
+#include "grading/rules/GradeRules.h"
+
+#include "data/Procedures.h"
+
+namespace talvero {
+
+namespace {
+
+const QString kLetters = QStringLiteral("ABCDE");
+
+QString tp(int term, int partial)
+{
+    return QString::number(term) + QString::number(partial);
+}
+
+// The letter as it counts: upper-cased and trimmed; empty for a blank or an invalid value.
+QString normalLetter(const QString& s)
+{
+    const QString t = s.trimmed().toUpper();
+    if (t.size() == 1 && kLetters.contains(t.at(0)))
+        return t;
+    return QString();
+}
+
+// Writes a field of the current record; a failure keeps the table's reason.
+bool store(WorkArea& area, const QString& field, const Value& v, QString* error)
+{
+    QString why;
+    if (area.set(field, v, &why))
+        return true;
+    if (error)
+        *error = why.isEmpty() ? QStringLiteral("No se pudo grabar el campo %1.").arg(field) : why;
+    return false;
+}
+
+// Makes the stored letter of `field` valid: blank when invalid, upper case otherwise.
+bool checkLetterField(WorkArea& area, const QString& field, QString* error)
+{
+    const QString stored = area.text(field);
+    const QString letter = isValidLetter(stored) ? stored.trimmed().toUpper() : QString();
+    if (letter != stored.trimmed())
+        return store(area, field, Value::text(letter), error);
+    return true;
+}
+
+}  // namespace
+
+QString gradeField(int term, int partial, int k)
+{
+    return QStringLiteral("nota") + tp(term, partial) + QString::number(k);
+}
+
+QString partialField(int term, int partial)
+{
+    return QStringLiteral("nota") + tp(term, partial);
+}
+
+QString componentField(int term, int partial, int which)
+{
+    return QStringLiteral("d") + tp(term, partial) + QString::number(which);
+}
+
+QString letterField(int term, int partial)
+{
+    return QStringLiteral("disc") + tp(term, partial);
+}
+
+QString absenceField(int term, int partial, bool justified)
+{
+    return QStringLiteral("f") + tp(term, partial) + (justified ? QStringLiteral("ju") : QStringLiteral("in"));
+}
+
+QStringList partialSheetFields(int term, int partial)
+{
+    QStringList f{QStringLiteral("apellid"), QStringLiteral("nombres")};
+    for (int k = 1; k <= 6; ++k)
+        f << gradeField(term, partial, k);
+    f << partialField(term, partial) << componentField(term, partial, 1) << componentField(term, partial, 2)
+      << letterField(term, partial) << absenceField(term, partial, false) << absenceField(term, partial, true)
+      << QStringLiteral("cuan") << QStringLiteral("cod_mat") << QStringLiteral("nom_mat")
+      << QStringLiteral("paral") << QStringLiteral("curso");
+    return f;
+}
+
+bool isValidLetter(const QString& s)
+{
+    const QString t = s.trimmed();
+    return t.isEmpty() || !normalLetter(t).isEmpty();
+}
+
+QString behaviourLetter(const QString& component1, const QString& component2)
+{
+    const QString a = normalLetter(component1);
+    const QString b = normalLetter(component2);
+    if (a.isEmpty() || b.isEmpty())
+        return QString();
+    const int mean = (a.at(0).unicode() + b.at(0).unicode() + 1) / 2;  // a half goes up
+    return QString(QChar(mean));
+}
+
+bool calc_parcial(const Variables& vars, WorkArea& area, int term, int partial, bool withCap, QString* error)
+{
+    if (area.eof())
+        return true;
+    QString field[6];
+    Decimal v[6];  // insumo averages 1-3, reinforcement grades 1-3
+    const Decimal ceiling = vars.number(QStringLiteral("puntos"));
+    for (int i = 0; i < 6; ++i) {
+        field[i] = gradeField(term, partial, i + 1);
+        v[i] = area.number(field[i]);
+        if (withCap && v[i] > ceiling) {
+            if (!store(area, field[i], Value::number(Decimal()), error))
+                return false;
+            v[i] = Decimal();
+        }
+    }
+
+    const Decimal two = Decimal::fromInt(2);
+    auto reinforced = [&](int k) {
+        const Decimal& avg = v[k];
+        const Decimal& ref = v[k + 3];
+        return avg > ref ? avg : Truncar((avg + ref) / two, 2);
+    };
+
+    Decimal grade;
+    const Decimal seven = Decimal::fromInt(7);
+    if (vars.isEmpty(QStringLiteral("it_n3"))) {
+        if (!v[0].isZero() && !v[1].isZero()) {
+            grade = Truncar((reinforced(0) + reinforced(1)) / two, 2);
+            if ((v[0] < seven && v[3].isZero()) || (v[1] < seven && v[4].isZero()))
+                grade = Decimal();
+        }
+    } else if (!v[0].isZero() && !v[1].isZero() && !v[2].isZero()) {
+        grade = Truncar((reinforced(0) + reinforced(1) + reinforced(2)) / Decimal::fromInt(3), 2);
+    }
+
+    // Club floor on the values the grade was computed from; the stored grade is the floored one.
+    if (area.get(QStringLiteral("cuan")).startsWith(QStringLiteral("S"))) {
+        const Decimal six = Decimal::fromInt(6);
+        for (int i = 0; i < 2; ++i)
+            if (v[i] < six && !v[i].isZero() && !store(area, field[i], Value::number(Decimal()), error))
+                return false;
+        if (grade < six)
+            grade = Decimal();
+    }
+    return store(area, partialField(term, partial), Value::number(grade), error);
+}
+
+bool recalcAll(const Variables& vars, WorkArea& area, int term, int partial, QString* error)
+{
+    bool ok = true;
+    for (area.goTop(); !area.eof(); area.skip())
+        if (!calc_parcial(vars, area, term, partial, false, ok ? error : nullptr))
+            ok = false;
+    return ok;
+}
+
+bool calc_comportamiento(WorkArea& area, int term, int partial, int componentLeft, QString* error)
+{
+    if (area.eof())
+        return true;
+    if ((componentLeft == 1 || componentLeft == 2) &&
+        !checkLetterField(area, componentField(term, partial, componentLeft), error))
+        return false;
+    // A component stored invalid counts as blank.
+    const QString letter = behaviourLetter(area.text(componentField(term, partial, 1)),
+                                           area.text(componentField(term, partial, 2)));
+    return store(area, letterField(term, partial), Value::text(letter), error);
+}
+
+bool checkTypedLetter(WorkArea& area, int term, int partial, QString* error)
+{
+    return area.eof() || checkLetterField(area, letterField(term, partial), error);
+}
+
+}  // namespace talvero

@@ -1,0 +1,33 @@
+#pragma once
+// Hands a finished workbook to the desktop's spreadsheet application.
+//
+// The workbook goes to a new file with an unpredictable name in a private folder of the
+// user (0700, the file 0600), never into the teacher folder, and is opened by the
+// spreadsheet opener of the system settings: a program and its arguments, started without
+// a shell, "%f" standing for the file. Without a setting the desktop's handler for .xlsx
+// files (xdg-open) is used. A LibreOffice opener gets "-n", so the teacher sees a new
+// untitled document made from the file.
+
+#include "platform/services/Workbook.h"
+
+#include <QStringList>
+#include <optional>
+
+namespace talvero {
+
+class SpreadsheetHandOver {
+public:
+    // The opener with its program found, or nullopt when no opener can be found.
+    static std::optional<QStringList> resolveOpener(const QStringList& setting);
+    // The program (first) and arguments that open `path` with a resolved opener.
+    static QStringList commandFor(const QStringList& opener, const QString& path);
+    // The private folder of the user's workbooks, made when missing; empty with `error`
+    // set when it cannot be made or is not a private folder of this user.
+    static QString privateFolder(QString* error);
+    // Writes the workbook to a new private file and starts the opener on it. On failure
+    // no file is left and `error` holds the message.
+    static bool handOver(const Workbook& book, const QStringList& opener, QString* error,
+                         QString* writtenPath = nullptr);
+};
+
+}  // namespace talvero

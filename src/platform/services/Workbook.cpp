@@ -1,0 +1,411 @@
+#include "platform/services/Workbook.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QImageWriter>
+#include <QRegularExpression>
+
+#include <xlsxwriter.h>
+#include <zip.h>
+
+#include <locale.h>
+
+#include <deque>
+
+namespace talvero {
+namespace {
+
+constexpr double kEmptyHeight = 15.0;  // the writer leaves a height equal to its default out
+
+double cellDouble(const Decimal& d)
+{
+    // Exact for grades of up to two decimals; an average's 18 digits may move by one unit of
+    // the double's last place, far below the 16 digits the file keeps. Cheaper than toDouble().
+    return static_cast<double>(d.raw()) / 1e18;
+}
+
+lxw_color_t rgbOf(int index)
+{
+    const auto rgb = paletteRgb(index);
+    if (!rgb)
+        return LXW_COLOR_UNSET;
+    return *rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : lxw_color_t(*rgb);
+}
+
+uint8_t borderStyle(const EdgePatch& e)
+{
+    const LineStyle s = e.style.value_or(LineStyle::None);
+    const LineWeight w = e.weight.value_or(LineWeight::Thin);
+    switch (s) {
+    case LineStyle::None:
+        return LXW_BORDER_NONE;
+    case LineStyle::Continuous:
+        switch (w) {
+        case LineWeight::Hairline: return LXW_BORDER_HAIR;
+        case LineWeight::Thin: return LXW_BORDER_THIN;
+        case LineWeight::Medium: return LXW_BORDER_MEDIUM;
+        case LineWeight::Thick: return LXW_BORDER_THICK;
+        }
+        break;
+    case LineStyle::Dash:
+        return uint8_t(w == LineWeight::Medium || w == LineWeight::Thick ? LXW_BORDER_MEDIUM_DASHED
+                                                                         : LXW_BORDER_DASHED);
+    case LineStyle::Dot:
+        return LXW_BORDER_DOTTED;
+    case LineStyle::Double:
+        return LXW_BORDER_DOUBLE;
+    }
+    return LXW_BORDER_NONE;
+}
+
+// A cell's complete format, as handed to the writer.
+struct Resolved {
+    FormatPatch patch;
+    CellBorders borders;
+    bool date = false;
+
+    QString key() const
+    {
+        auto o = [](const auto& v) { return v ? QString::number(double(*v)) : QStringLiteral("-"); };
+        auto e = [&](const EdgePatch& x) {
+            return QString::number(borderStyle(x)) + u',' + QString::number(x.color.value_or(0));
+        };
+        return patch.fontName.value_or(QStringLiteral("-")) + u'|' + o(patch.fontSize) + u'|' + o(patch.bold)
+               + u'|' + o(patch.italic) + u'|' + o(patch.fontColor) + u'|' + o(patch.fillColor) + u'|'
+               + QString::number(int(patch.hAlign.value_or(HAlign::General))) + u'|'
+               + QString::number(int(patch.vAlign.value_or(VAlign::Bottom))) + u'|' + o(patch.wrap) + u'|'
+               + patch.numberFormat.value_or(QStringLiteral("\x01")) + u'|' + e(borders.left) + u'|'
+               + e(borders.right) + u'|' + e(borders.top) + u'|' + e(borders.bottom) + u'|'
+               + (date ? u'd' : u'-');
+    }
+};
+
+class FormatCache {
+public:
+    explicit FormatCache(lxw_workbook* wb) : m_wb(wb) {}
+
+    lxw_format* get(const Resolved& r)
+    {
+        static const QString defaultKey = Resolved{}.key();
+        const QString k = r.key();
+        if (k == defaultKey)
+            return nullptr;
+        if (lxw_format* f = m_cache.value(k))
+            return f;
+        lxw_format* f = workbook_add_format(m_wb);
+        const FormatPatch& p = r.patch;
+        if (p.fontName) {
+            m_strings.push_back(p.fontName->toUtf8());
+            format_set_font_name(f, m_strings.back().constData());
+        }
+        if (p.fontSize)
+            format_set_font_size(f, *p.fontSize);
+        if (p.bold.value_or(false))
+            format_set_bold(f);
+        if (p.italic.value_or(false))
+            format_set_italic(f);
+        if (p.fontColor && *p.fontColor > 0)
+            format_set_font_color(f, rgbOf(*p.fontColor));
+        if (p.fillColor && *p.fillColor > 0) {
+            format_set_pattern(f, LXW_PATTERN_SOLID);
+            format_set_bg_color(f, rgbOf(*p.fillColor));
+        }
+        switch (p.hAlign.value_or(HAlign::General)) {
+        case HAlign::General: break;
+        case HAlign::Left: format_set_align(f, LXW_ALIGN_LEFT); break;
+        case HAlign::Center: format_set_align(f, LXW_ALIGN_CENTER); break;
+        case HAlign::Right: format_set_align(f, LXW_ALIGN_RIGHT); break;
+        }
+        switch (p.vAlign.value_or(VAlign::Bottom)) {
+        case VAlign::Bottom: break;
+        case VAlign::Center: format_set_align(f, LXW_ALIGN_VERTICAL_CENTER); break;
+        case VAlign::Top: format_set_align(f, LXW_ALIGN_VERTICAL_TOP); break;
+        }
+        if (p.wrap.value_or(false))
+            format_set_text_wrap(f);
+        if (p.numberFormat && !p.numberFormat->isEmpty()) {
+            m_strings.push_back(p.numberFormat->toUtf8());
+            format_set_num_format(f, m_strings.back().constData());
+        } else if (r.date && !p.numberFormat) {
+            format_set_num_format_index(f, 14);  // the system's short date
+        }
+        auto side = [&](const EdgePatch& e, void (*setStyle)(lxw_format*, uint8_t),
+                        void (*setColor)(lxw_format*, lxw_color_t)) {
+            const uint8_t s = borderStyle(e);
+            if (s == LXW_BORDER_NONE)
+                return;
+            setStyle(f, s);
+            if (e.color && *e.color > 0)
+                setColor(f, rgbOf(*e.color));
+        };
+        side(r.borders.left, format_set_left, format_set_left_color);
+        side(r.borders.right, format_set_right, format_set_right_color);
+        side(r.borders.top, format_set_top, format_set_top_color);
+        side(r.borders.bottom, format_set_bottom, format_set_bottom_color);
+        m_cache.insert(k, f);
+        return f;
+    }
+
+private:
+    lxw_workbook* m_wb;
+    QHash<QString, lxw_format*> m_cache;
+    std::vector<QByteArray> m_strings;  // the writer keeps pointers until it closes
+};
+
+QString writerError(lxw_error e)
+{
+    return QString::fromUtf8(lxw_strerror(e));
+}
+
+// The writer stores a formula's text result with t="str"; an error value needs t="e".
+bool markErrorResults(const QString& path, QString* error)
+{
+    int zerr = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), 0, &zerr);
+    if (!za) {
+        *error = QStringLiteral("No se pudo reabrir el libro %1").arg(path);
+        return false;
+    }
+    const char* entry = "xl/worksheets/sheet1.xml";
+    zip_stat_t st;
+    zip_file_t* zf = nullptr;
+    if (zip_stat(za, entry, 0, &st) != 0 || !(zf = zip_fopen(za, entry, 0))) {
+        zip_discard(za);
+        *error = QStringLiteral("Libro incompleto: %1").arg(path);
+        return false;
+    }
+    QByteArray xml(qsizetype(st.size), Qt::Uninitialized);
+    const zip_int64_t n = zip_fread(zf, xml.data(), st.size);
+    zip_fclose(zf);
+    if (n != zip_int64_t(st.size)) {
+        zip_discard(za);
+        *error = QStringLiteral("No se pudo leer el libro %1").arg(path);
+        return false;
+    }
+    static const QRegularExpression re(
+        QStringLiteral(R"re( t="str"(><f>[^<]*</f><v>#DIV/0!</v></c>))re"));
+    QString text = QString::fromUtf8(xml);
+    text.replace(re, QStringLiteral(R"re( t="e"\1)re"));
+    const QByteArray out = text.toUtf8();
+    // libzip frees the copy when it is done with it.
+    void* copy = malloc(size_t(out.size()));
+    memcpy(copy, out.constData(), size_t(out.size()));
+    zip_source_t* src = zip_source_buffer(za, copy, zip_uint64_t(out.size()), 1);
+    if (!src || zip_file_add(za, entry, src, ZIP_FL_OVERWRITE) < 0) {
+        if (src)
+            zip_source_free(src);
+        zip_discard(za);
+        *error = QStringLiteral("No se pudo completar el libro %1").arg(path);
+        return false;
+    }
+    if (zip_close(za) != 0) {
+        *error = QStringLiteral("No se pudo grabar el libro %1: %2")
+                     .arg(path, QString::fromUtf8(zip_strerror(za)));
+        zip_discard(za);
+        return false;
+    }
+    return true;
+}
+
+// The picture re-encoded at 96 dpi, so that its size on the sheet follows the scale alone.
+QByteArray normalisedPicture(const QString& path, QSize* size)
+{
+    QImage img(path);
+    if (img.isNull())
+        return {};
+    if (img.hasAlphaChannel())
+        img = img.convertToFormat(QImage::Format_RGB32);
+    img.setDotsPerMeterX(3780);
+    img.setDotsPerMeterY(3780);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    QImageWriter w(&buf, "jpeg");
+    w.setQuality(95);
+    if (!w.write(img)) {
+        bytes.clear();
+        buf.seek(0);
+        if (!img.save(&buf, "PNG"))
+            return {};
+    }
+    *size = img.size();
+    return bytes;
+}
+
+// The writer prints numbers with the C library, which follows the locale: under a locale
+// with a decimal comma it would write "8,12" into the file. Numbers are written in the C
+// locale, for this thread only.
+class CNumericLocale {
+public:
+    CNumericLocale() : m_c(newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE)))
+    {
+        if (m_c)
+            m_old = uselocale(m_c);
+    }
+    ~CNumericLocale()
+    {
+        if (m_c) {
+            uselocale(m_old);
+            freelocale(m_c);
+        }
+    }
+    CNumericLocale(const CNumericLocale&) = delete;
+    CNumericLocale& operator=(const CNumericLocale&) = delete;
+
+private:
+    locale_t m_c;
+    locale_t m_old = nullptr;
+};
+
+}  // namespace
+
+bool Workbook::save(const QString& path, QString* error) const
+{
+    const CNumericLocale numbers;
+    QString localError;
+    if (!error)
+        error = &localError;
+    const QByteArray name = QFile::encodeName(path);
+    lxw_workbook* wb = workbook_new(name.constData());
+    if (!wb) {
+        *error = QStringLiteral("No se pudo crear el libro %1").arg(path);
+        return false;
+    }
+    const QByteArray sheetName = m_sheetName.toUtf8();
+    lxw_worksheet* ws = workbook_add_worksheet(wb, sheetName.constData());
+    FormatCache formats(wb);
+    const WorkbookSheet& s = m_sheet;
+
+    // Columns: one call per run of equal width and format, never overlapping.
+    {
+        const std::vector<int> cols = s.formattedColumns();
+        std::size_t i = 0;
+        while (i < cols.size()) {
+            const int first = cols[i];
+            const auto width = s.columnWidth(first);
+            Resolved r;
+            r.patch = s.columnFormat(first);
+            const QString k = r.key();
+            std::size_t j = i + 1;
+            while (j < cols.size() && cols[j] == cols[j - 1] + 1 && s.columnWidth(cols[j]) == width) {
+                Resolved rj;
+                rj.patch = s.columnFormat(cols[j]);
+                if (rj.key() != k)
+                    break;
+                ++j;
+            }
+            worksheet_set_column(ws, lxw_col_t(first - 1), lxw_col_t(cols[j - 1] - 1),
+                                 width.value_or(LXW_DEF_COL_WIDTH), formats.get(r));
+            i = j;
+        }
+    }
+    for (int row : s.formattedRows()) {
+        Resolved r;
+        r.patch = s.rowFormat(row);
+        double h = s.rowHeight(row).value_or(LXW_DEF_ROW_HEIGHT);
+        if (s.rowHeight(row) && h == kEmptyHeight)
+            h = kEmptyHeight + 0.0001;
+        worksheet_set_row(ws, lxw_row_t(row - 1), h, formats.get(r));
+    }
+
+    auto resolvedAt = [&](int row, int col) {
+        Resolved r;
+        r.patch = s.formatAt(row, col);
+        r.borders = s.bordersAt(row, col);
+        const CellValue* v = s.value(row, col);
+        r.date = v && v->kind == CellValue::Kind::Date;
+        return r;
+    };
+
+    bool hasErrors = false;
+    for (const CellRange& m : s.merges()) {
+        worksheet_merge_range(ws, lxw_row_t(m.r1 - 1), lxw_col_t(m.c1 - 1), lxw_row_t(m.r2 - 1),
+                              lxw_col_t(m.c2 - 1), "", formats.get(resolvedAt(m.r1, m.c1)));
+    }
+    for (const auto& [row, col] : s.usedCells()) {
+        const lxw_row_t r = lxw_row_t(row - 1);
+        const lxw_col_t c = lxw_col_t(col - 1);
+        const Resolved res = resolvedAt(row, col);
+        lxw_format* f = formats.get(res);
+        const CellValue* v = s.value(row, col);
+        if (!v) {
+            if (f)
+                worksheet_write_blank(ws, r, c, f);
+            continue;
+        }
+        switch (v->kind) {
+        case CellValue::Kind::Text:
+            worksheet_write_string(ws, r, c, v->text.toUtf8().constData(), f);
+            break;
+        case CellValue::Kind::Number:
+            worksheet_write_number(ws, r, c, cellDouble(v->number), f);
+            break;
+        case CellValue::Kind::Date: {
+            lxw_datetime dt{v->date.year(), v->date.month(), v->date.day(), 0, 0, 0};
+            worksheet_write_datetime(ws, r, c, &dt, f);
+            break;
+        }
+        case CellValue::Kind::Average: {
+            const QByteArray formula = WorkbookSheet::averageFormula(v->over).toUtf8();
+            if (const auto avg = s.averageOf(v->over)) {
+                worksheet_write_formula_num(ws, r, c, formula.constData(), f, cellDouble(*avg));
+            } else {
+                worksheet_write_formula_str(ws, r, c, formula.constData(), f, "#DIV/0!");
+                hasErrors = true;
+            }
+            break;
+        }
+        }
+    }
+
+    std::deque<QByteArray> pictures;  // kept until the writer closes
+    for (const SheetPicture& p : s.pictures()) {
+        QSize size;
+        pictures.push_back(normalisedPicture(p.path, &size));
+        const QByteArray& bytes = pictures.back();
+        if (bytes.isEmpty() || size.width() <= 0)
+            continue;
+        lxw_image_options opt{};
+        opt.x_scale = opt.y_scale = p.widthPoints * 96.0 / 72.0 / size.width();
+        const QByteArray descr = QFileInfo(p.path).fileName().toUtf8();
+        pictures.push_back(descr);
+        opt.description = const_cast<char*>(pictures.back().constData());
+        worksheet_insert_image_buffer_opt(ws, lxw_row_t(p.row - 1), lxw_col_t(p.column - 1),
+                                          reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                          size_t(bytes.size()), &opt);
+    }
+
+    const PageSetup& pg = s.pageSetup();
+    if (pg.printArea && pg.printArea->isValid()) {
+        const CellRange& a = *pg.printArea;
+        worksheet_print_area(ws, lxw_row_t(a.r1 - 1), lxw_col_t(a.c1 - 1), lxw_row_t(a.r2 - 1),
+                             lxw_col_t(a.c2 - 1));
+    }
+    if (pg.printHeadings)
+        worksheet_print_row_col_headers(ws);
+    worksheet_gridlines(ws, pg.printGridlines ? LXW_SHOW_ALL_GRIDLINES : LXW_SHOW_SCREEN_GRIDLINES);
+    if (pg.centerHorizontally)
+        worksheet_center_horizontally(ws);
+    if (pg.centerVertically)
+        worksheet_center_vertically(ws);
+    if (pg.landscape)
+        worksheet_set_landscape(ws);
+    if (pg.paper > 0)
+        worksheet_set_paper(ws, uint8_t(pg.paper));
+    if (pg.zoom != 100)
+        worksheet_set_print_scale(ws, uint16_t(pg.zoom));
+
+    const lxw_error e = workbook_close(wb);
+    if (e != LXW_NO_ERROR) {
+        *error = QStringLiteral("No se pudo grabar el libro %1: %2").arg(path, writerError(e));
+        return false;
+    }
+    if (hasErrors && !markErrorResults(path, error))
+        return false;
+    return true;
+}
+
+}  // namespace talvero

@@ -1,0 +1,188 @@
+#include "platform/widgets/GridModel.h"
+
+namespace talvero {
+
+namespace {
+
+bool isNumeric(const FieldInfo& f)
+{
+    return f.type == 'N' || f.type == 'F';
+}
+
+}  // namespace
+
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void GridModel::setSource(GridSource* source)
+{
+    beginResetModel();
+    m_source = source;
+    endResetModel();
+}
+
+int GridModel::addColumn(GridColumn column)
+{
+    const int c = columns();
+    beginInsertColumns({}, c, c);
+    m_columns.push_back(std::move(column));
+    endInsertColumns();
+    return c;
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !m_source ? 0 : m_source->recordCount();
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : columns();
+}
+
+std::optional<FieldInfo> GridModel::fieldOf(int c) const
+{
+    if (!m_source || c < 0 || c >= columns() || m_columns[static_cast<size_t>(c)].field.isEmpty())
+        return std::nullopt;
+    return m_source->field(m_columns[static_cast<size_t>(c)].field);
+}
+
+QString GridModel::text(int row, int c) const
+{
+    if (!m_source || c < 0 || c >= columns())
+        return {};
+    const GridColumn& col = m_columns[static_cast<size_t>(c)];
+    const int recno = row + 1;
+    if (col.compute)
+        return col.compute(recno);
+    if (col.field.isEmpty())
+        return {};
+    const Value v = m_source->value(recno, col.field);
+    switch (v.kind()) {
+    case ValueKind::Number: {
+        const Decimal d = v.asNumber();
+        if (col.zeroBlank && d.isZero())
+            return {};
+        const auto f = fieldOf(c);
+        return d.toFixed(f ? f->decimals : 2);
+    }
+    case ValueKind::Text: {
+        QString s = v.asText();
+        while (s.endsWith(QLatin1Char(' ')))
+            s.chop(1);
+        return s;
+    }
+    case ValueKind::Date:
+        return v.asDate().isNull() ? QString() : v.asDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case ValueKind::Logical:
+        return v.asLogical() ? QStringLiteral(".T.") : QStringLiteral(".F.");
+    default:
+        return {};
+    }
+}
+
+std::optional<Value> GridModel::parse(int c, const QString& typed) const
+{
+    const auto f = fieldOf(c);
+    if (!f)
+        return std::nullopt;
+    if (isNumeric(*f)) {
+        QString t = typed.trimmed();
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+        if (t.isEmpty() || t == QLatin1String("."))
+            return Value::number(Decimal());
+        const auto d = Decimal::parse(t);
+        if (!d || d->isNegative())
+            return std::nullopt;
+        const int intDigits = f->decimals > 0 ? f->length - f->decimals - 1 : f->length;
+        if (d->integerDigits() > intDigits || d->truncated(f->decimals) != *d)
+            return std::nullopt;
+        return Value::number(*d);
+    }
+    if (f->type == 'C') {
+        QString t = typed;
+        if (m_columns[static_cast<size_t>(c)].upper)
+            t = t.toUpper();
+        if (t.size() > f->length)
+            return std::nullopt;
+        return Value::text(t);
+    }
+    return std::nullopt;
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || !m_source)
+        return {};
+    const GridColumn& col = m_columns[static_cast<size_t>(index.column())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+    case Qt::AccessibleTextRole:
+        return text(index.row(), index.column());
+    case Qt::ForegroundRole:
+        if (m_rowColour)
+            return m_rowColour(index.row() + 1);
+        return {};
+    case Qt::BackgroundRole:
+        if (col.background)
+            return *col.background;
+        return {};
+    case Qt::TextAlignmentRole:
+        return static_cast<int>(col.alignment);
+    default:
+        return {};
+    }
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || !m_source || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const auto v = parse(index.column(), value.toString());
+    if (!v)
+        return false;
+    const int recno = index.row() + 1;
+    if (m_source->recno() != recno)
+        m_source->goTo(recno);
+    if (!m_source->set(m_columns[static_cast<size_t>(index.column())].field, *v)) {
+        emit writeFailed(m_source->lastError());
+        return false;
+    }
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columns() - 1));
+    return true;
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (m_columns[static_cast<size_t>(index.column())].editable && fieldOf(index.column()))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columns())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return m_columns[static_cast<size_t>(section)].header;
+    if (role == Qt::TextAlignmentRole)
+        return static_cast<int>(Qt::AlignCenter | Qt::TextWordWrap);
+    return {};
+}
+
+void GridModel::refresh()
+{
+    if (rowCount() > 0 && columns() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columns() - 1));
+}
+
+void GridModel::setHeader(int c, const QString& text)
+{
+    m_columns[static_cast<size_t>(c)].header = text;
+    emit headerDataChanged(Qt::Horizontal, c, c);
+}
+
+}  // namespace talvero

@@ -1,0 +1,92 @@
+#include "platform/widgets/GridView.h"
+
+#include <QScrollBar>
+
+namespace talvero {
+
+GridView::GridView(QWidget* parent) : QTableView(parent) {}
+
+void GridView::storeAndClose(QWidget* editor)
+{
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+int GridView::nextFocusableColumn(int from, int step) const
+{
+    const int n = model() ? model()->columnCount() : 0;
+    for (int c = from; c >= 0 && c < n; c += step)
+        if (!isColumnHidden(c) && (!canFocus || canFocus(c)))
+            return c;
+    return -1;
+}
+
+void GridView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QTableView::scrollTo(index, hint);
+    horizontalScrollBar()->setValue(0);
+}
+
+QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    if (!model() || model()->rowCount() == 0)
+        return {};
+    const QModelIndex cur = currentIndex();
+    const int rows = model()->rowCount();
+    const int row = cur.isValid() ? cur.row() : 0;
+    const int col = cur.isValid() ? cur.column() : -1;
+    auto at = [&](int r, int c) { return c < 0 ? QModelIndex() : model()->index(r, c); };
+    switch (action) {
+    case MoveRight: {
+        const int c = nextFocusableColumn(col + 1, 1);
+        return c < 0 ? cur : at(row, c);
+    }
+    case MoveLeft: {
+        const int c = nextFocusableColumn(col - 1, -1);
+        return c < 0 ? cur : at(row, c);
+    }
+    case MoveHome:
+        if (!(modifiers & Qt::ControlModifier))
+            return at(row, nextFocusableColumn(0, 1));
+        break;
+    case MoveEnd:
+        if (!(modifiers & Qt::ControlModifier))
+            return at(row, nextFocusableColumn(model()->columnCount() - 1, -1));
+        break;
+    case MoveNext: {
+        if (!cur.isValid())
+            return at(0, nextFocusableColumn(0, 1));
+        const int c = nextFocusableColumn(col + 1, 1);
+        if (c >= 0)
+            return at(row, c);
+        return row + 1 < rows ? at(row + 1, nextFocusableColumn(0, 1)) : QModelIndex();
+    }
+    case MovePrevious: {
+        if (!cur.isValid())
+            return {};
+        const int c = nextFocusableColumn(col - 1, -1);
+        if (c >= 0)
+            return at(row, c);
+        return row > 0 ? at(row - 1, nextFocusableColumn(model()->columnCount() - 1, -1)) : QModelIndex();
+    }
+    default:
+        break;
+    }
+    QModelIndex next = QTableView::moveCursor(action, modifiers);
+    if (next.isValid() && canFocus && !canFocus(next.column())) {
+        int c = nextFocusableColumn(next.column(), 1);
+        if (c < 0)
+            c = nextFocusableColumn(next.column(), -1);
+        next = at(next.row(), c);
+    }
+    return next;
+}
+
+void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (afterCurrentChanged)
+        afterCurrentChanged(current, previous);
+}
+
+}  // namespace talvero

@@ -1,0 +1,155 @@
+#include "platform/widgets/QtMessageService.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace talvero {
+
+namespace {
+
+QMessageBox::Icon qtIcon(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Stop: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::Exclamation: return QMessageBox::Warning;
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// Lets the window system draw what changed, without handling the user's input.
+void paintNow(QWidget* w)
+{
+    w->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace
+
+QtMessageService::QtMessageService() = default;
+
+QtMessageService::~QtMessageService()
+{
+    delete m_statusWindow;
+}
+
+void QtMessageService::setMainWindow(QWidget* window)
+{
+    m_main = window;
+}
+
+QString QtMessageService::displayText(const QString& text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+MsgAnswer QtMessageService::show(const MessageBoxSpec& desc)
+{
+    QWidget* parent = QApplication::activeModalWidget();
+    if (!parent)
+        parent = m_main;
+    QMessageBox box(parent);
+    box.setWindowTitle(desc.title);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(displayText(desc.text));
+    box.setIcon(qtIcon(desc.icon));
+    QPushButton* yes = nullptr;
+    QPushButton* no = nullptr;
+    QPushButton* ok = nullptr;
+    if (desc.buttons == MsgButtons::YesNo) {
+        yes = box.addButton(QMessageBox::Yes);
+        no = box.addButton(QMessageBox::No);
+        box.setDefaultButton(desc.defaultButton == MsgAnswer::Yes ? yes : no);
+        box.setEscapeButton(no);
+    } else {
+        ok = box.addButton(QMessageBox::Ok);
+        box.setDefaultButton(ok);
+        box.setEscapeButton(ok);
+    }
+    for (QAbstractButton* b : box.buttons())
+        b->setAccessibleName(b->text().remove(QLatin1Char('&')));
+
+    bool timedOut = false;
+    QTimer timer;
+    if (desc.timeoutMs > 0) {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &box, [&] {
+            timedOut = true;
+            box.done(0);
+        });
+        timer.start(desc.timeoutMs);
+    }
+    box.exec();
+    if (timedOut)
+        return MsgAnswer::TimedOut;
+    if (desc.buttons == MsgButtons::Ok)
+        return MsgAnswer::Ok;
+    return box.clickedButton() == yes ? MsgAnswer::Yes : MsgAnswer::No;
+}
+
+void QtMessageService::placeStatus()
+{
+    const QSize size(440, 64);
+    m_statusWindow->resize(size);
+    QRect over = m_main ? m_main->frameGeometry() : QRect();
+    if (!over.isValid()) {
+        if (const QScreen* s = QGuiApplication::primaryScreen())
+            over = s->availableGeometry();
+    }
+    // Upper right part of the main window, below its menu bar.
+    m_statusWindow->move(over.right() - size.width() - 24, over.top() + 72);
+}
+
+void QtMessageService::status(const QString& text, int timeoutMs)
+{
+    m_statusText = text;
+    if (!m_statusWindow) {
+        m_statusWindow = new QFrame;
+        m_statusWindow->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                                       | Qt::WindowDoesNotAcceptFocus);
+        m_statusWindow->setAttribute(Qt::WA_ShowWithoutActivating);
+        m_statusWindow->setFrameStyle(QFrame::Box | QFrame::Plain);
+        m_statusWindow->setAutoFillBackground(true);
+        m_statusWindow->setWindowTitle(QStringLiteral("Estado"));
+        m_statusLabel = new QLabel(m_statusWindow);
+        m_statusLabel->setTextFormat(Qt::PlainText);
+        m_statusLabel->setAlignment(Qt::AlignCenter);
+        m_statusLabel->setWordWrap(true);
+        auto* layout = new QVBoxLayout(m_statusWindow);
+        layout->setContentsMargins(8, 8, 8, 8);
+        layout->addWidget(m_statusLabel);
+    }
+    m_statusLabel->setText(displayText(text));
+    placeStatus();
+    m_statusWindow->show();
+    m_statusWindow->raise();
+    paintNow(m_statusWindow);
+    paintNow(m_statusLabel);
+    const unsigned serial = ++m_statusSerial;
+    if (timeoutMs > 0) {
+        QTimer::singleShot(timeoutMs, m_statusWindow, [this, serial] {
+            if (serial == m_statusSerial)
+                clearStatus();
+        });
+    }
+}
+
+void QtMessageService::clearStatus()
+{
+    m_statusText.clear();
+    ++m_statusSerial;
+    if (m_statusWindow)
+        m_statusWindow->hide();
+}
+
+}  // namespace talvero

@@ -1,0 +1,453 @@
+// The grid on the offscreen platform: display rules, focus rules and the once-per-leave events.
+
+#include "platform/widgets/Grid.h"
+#include "platform/widgets/GridDelegate.h"
+#include "platform/widgets/GridModel.h"
+#include "platform/widgets/GridView.h"
+#include "support/PrintValue.h"
+#include "support/TestApplication.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTabWidget>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+using namespace talvero;
+
+namespace {
+
+// Records in memory, with a record pointer, like an open work area.
+class MemorySource : public GridSource {
+public:
+    std::vector<FieldInfo> fields{
+        {QStringLiteral("name"), 'C', 20, 0},
+        {QStringLiteral("g1"), 'N', 5, 2},
+        {QStringLiteral("g2"), 'N', 5, 2},
+        {QStringLiteral("letter"), 'C', 1, 0},
+        {QStringLiteral("abs"), 'N', 3, 0},
+    };
+    std::vector<std::map<QString, Value>> rows;
+    int pointer = 1;
+
+    int recordCount() const override { return static_cast<int>(rows.size()); }
+    int recno() const override { return pointer; }
+    void goTo(int r) override { pointer = r; }
+    Value value(int r, const QString& f) const override
+    {
+        if (r < 1 || r > recordCount())
+            return {};
+        const auto& row = rows[static_cast<size_t>(r - 1)];
+        const auto it = row.find(f);
+        return it == row.end() ? Value() : it->second;
+    }
+    bool set(const QString& f, const Value& v) override
+    {
+        if (pointer < 1 || pointer > recordCount())
+            return false;
+        if (!failure.isEmpty())
+            return false;
+        rows[static_cast<size_t>(pointer - 1)][f] = v;
+        ++writes;
+        return true;
+    }
+    std::optional<FieldInfo> field(const QString& name) const override
+    {
+        for (const auto& f : fields)
+            if (f.name == name)
+                return f;
+        return std::nullopt;
+    }
+    QString lastError() const override { return failure; }
+    Decimal num(int r, const QString& f) const { return value(r, f).asNumber(); }
+    QString text(int r, const QString& f) const { return value(r, f).asText(); }
+    int writes = 0;
+    QString failure;  // when set, every write fails with this text
+};
+
+Decimal dec(const char* s)
+{
+    return *Decimal::parse(std::string_view(s));
+}
+
+void typeText(const QString& text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+
+struct Event {
+    QString kind;  // "enter", "leave", "click"
+    int column = -1;
+    int recno = 0;
+    int pointer = 0;      // record pointer while the handler ran
+    QString g1AtLeave;    // the left row's g1 as stored when the handler ran
+};
+
+class GridTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::ensureApplication(); }
+
+    void SetUp() override
+    {
+        for (int i = 0; i < 4; ++i)
+            src.rows.push_back({{QStringLiteral("name"), Value::text(QStringLiteral("Alumno %1").arg(i + 1))},
+                                {QStringLiteral("g1"), Value::number(Decimal())},
+                                {QStringLiteral("g2"), Value::number(Decimal::fromInt(i + 5))},
+                                {QStringLiteral("letter"), Value::text(QStringLiteral(" "))},
+                                {QStringLiteral("abs"), Value::number(Decimal())}});
+        window = std::make_unique<QWidget>();
+        auto* layout = new QHBoxLayout(window.get());
+        grid = new Grid(window.get());
+        button = new QPushButton(QStringLiteral("Botón"), window.get());
+        layout->addWidget(grid);
+        layout->addWidget(button);
+        grid->addColumn({QStringLiteral("Nombre"), QStringLiteral("name"), {}, false});
+        grid->addColumn({QStringLiteral("1"), QStringLiteral("g1"), {}, true, true});
+        grid->addColumn({QStringLiteral("2"), QStringLiteral("g2"), {}, true, true});
+        grid->addColumn({QStringLiteral("Comp."), QStringLiteral("letter"), {}, true, false, true});
+        grid->addColumn({QStringLiteral("Faltas"), QStringLiteral("abs"), {}, false, true});
+        grid->addColumn({QString(), {}, [](int recno) { return QString::number(recno); }});
+        grid->addGroup(1, 2, QStringLiteral("INSUMO"));
+        grid->setSource(&src);
+        QObject::connect(grid, &Grid::cellEntered, grid, [this](int c, int r) {
+            events.push_back({QStringLiteral("enter"), c, r, src.pointer, {}});
+        });
+        QObject::connect(grid, &Grid::cellLeft, grid, [this](int c, int r) {
+            events.push_back({QStringLiteral("leave"), c, r, src.pointer, src.num(r, QStringLiteral("g1")).toString()});
+        });
+        QObject::connect(button, &QPushButton::clicked, button, [this] {
+            events.push_back({QStringLiteral("click"), -1, 0, src.pointer, {}});
+        });
+        window->resize(900, 400);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    QModelIndex at(int row, int col) const { return grid->model()->index(row, col); }
+    void clickCell(int row, int col)
+    {
+        QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, grid->view()->visualRect(at(row, col)).center());
+    }
+    // Focus on a cell by the mouse, then let the queued enter run.
+    void focusCell(int row, int col)
+    {
+        clickCell(row, col);
+        QCoreApplication::processEvents();
+    }
+    int count(const QString& kind) const
+    {
+        int n = 0;
+        for (const auto& e : events)
+            n += e.kind == kind;
+        return n;
+    }
+    std::vector<Event> leaves() const
+    {
+        std::vector<Event> out;
+        for (const auto& e : events)
+            if (e.kind == QLatin1String("leave"))
+                out.push_back(e);
+        return out;
+    }
+
+    MemorySource src;
+    std::unique_ptr<QWidget> window;
+    Grid* grid = nullptr;
+    QPushButton* button = nullptr;
+    std::vector<Event> events;
+};
+
+TEST_F(GridTest, ShowsZeroBlankFixedDecimalsComputedColumnsAndHeaders)
+{
+    src.rows[1][QStringLiteral("g1")] = Value::number(dec("8.5"));
+    GridModel* m = grid->model();
+    EXPECT_EQ(m->text(0, 1), QString());          // 0 blank
+    EXPECT_EQ(m->text(1, 1), QStringLiteral("8.50"));
+    EXPECT_EQ(m->text(0, 2), QStringLiteral("5.00"));
+    EXPECT_EQ(m->text(0, 0), QStringLiteral("Alumno 1"));
+    EXPECT_EQ(m->text(3, 5), QStringLiteral("4"));  // computed from the record number
+    EXPECT_EQ(m->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Comp."));
+    EXPECT_EQ(m->headerData(3, Qt::Horizontal, Qt::AccessibleTextRole).toString(), QStringLiteral("Comp."));
+    grid->setHeader(2, QString());
+    EXPECT_EQ(m->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QString());
+    EXPECT_TRUE(m->flags(at(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m->flags(at(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m->flags(at(0, 5)) & Qt::ItemIsEditable);
+
+    grid->setColumnBackground(4, QColor(240, 240, 240));
+    EXPECT_EQ(m->data(at(2, 4), Qt::BackgroundRole).value<QColor>(), QColor(240, 240, 240));
+    grid->setRowColour([this](int r) { return src.num(r, QStringLiteral("g2")) < Decimal::fromInt(7) ? QColor(255, 0, 0) : QColor(0, 0, 0); });
+    EXPECT_EQ(m->data(at(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
+    EXPECT_EQ(m->data(at(2, 5), Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 0));
+}
+
+TEST_F(GridTest, TypedTextIsBoundedByTheFieldAndTakesBothDecimalMarks)
+{
+    struct Case {
+        const char* typed;
+        const char* stored;  // g1, 5 wide with 2 decimals
+    } cases[] = {
+        {"8,5", "8.5"}, {"8.25", "8.25"}, {"12.345", "12.34"}, {"123", "12"}, {"7a", "7"}, {"-3", "3"}, {"", "0"},
+        {"8 5", "85"},  // a blank is refused like a letter, never a reason to drop the value
+    };
+    for (const auto& c : cases) {
+        focusCell(0, 1);
+        QTest::keyClick(grid->view(), Qt::Key_F2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        typeText(QString::fromLatin1(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(src.num(1, QStringLiteral("g1")), dec(c.stored)) << c.typed;
+    }
+    src.rows[0][QStringLiteral("g1")] = Value::number(dec("8.5"));
+    grid->refresh();
+    EXPECT_EQ(grid->model()->text(0, 1), QStringLiteral("8.50"));  // shown with "."
+}
+
+TEST_F(GridTest, PassingThroughAnOpenEditorWritesNothing)
+{
+    src.rows[0][QStringLiteral("letter")] = Value::text(QStringLiteral("b"));
+    focusCell(0, 3);
+    QTest::keyClick(grid->view(), Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(src.writes, 0);
+    EXPECT_EQ(src.text(1, QStringLiteral("letter")), QStringLiteral("b"));
+    EXPECT_EQ(count(QStringLiteral("leave")), 1);  // it was still a leave
+}
+
+TEST_F(GridTest, AFailedWriteIsToldOnceAndTheCellKeepsItsStoredValue)
+{
+    src.failure = QStringLiteral("No se pudo grabar en la tabla x.dbf: disco lleno.");
+    QStringList told;
+    QObject::connect(grid, &Grid::writeFailed, grid, [&](const QString& e) { told << e; });
+    focusCell(1, 2);
+    typeText(QStringLiteral("9"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(told, QStringList{src.failure});
+    EXPECT_EQ(src.num(2, QStringLiteral("g2")), Decimal::fromInt(6));
+    EXPECT_EQ(grid->model()->text(1, 2), QStringLiteral("6.00"));
+    EXPECT_EQ(count(QStringLiteral("leave")), 1);  // the leave still happened
+}
+
+TEST_F(GridTest, LettersAreUpperCasedAsTyped)
+{
+    focusCell(2, 3);
+    typeText(QStringLiteral("c"));
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QStringLiteral("C"));
+    typeText(QStringLiteral("d"));  // one position
+    EXPECT_EQ(edit->text(), QStringLiteral("C"));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(src.text(3, QStringLiteral("letter")), QStringLiteral("C"));
+}
+
+TEST_F(GridTest, ColumnsThatAreNotEditableTakeNoFocus)
+{
+    // A click on the name column lands on the nearest editable column of that row.
+    focusCell(2, 0);
+    EXPECT_EQ(grid->view()->currentIndex(), at(2, 1));
+    ASSERT_TRUE(grid->activeCell());
+    EXPECT_EQ(*grid->activeCell(), (Grid::Cell{1, 3}));
+    EXPECT_EQ(src.pointer, 3);
+    // A click on the read-only absences column: its nearest editable neighbour.
+    focusCell(1, 4);
+    EXPECT_EQ(grid->view()->currentIndex(), at(1, 3));
+    // Tab skips the read-only columns and goes on to the next row.
+    QTest::keyClick(grid->view(), Qt::Key_Tab);
+    EXPECT_EQ(grid->view()->currentIndex(), at(2, 1));
+    QTest::keyClick(grid->view(), Qt::Key_Left);
+    EXPECT_EQ(grid->view()->currentIndex(), at(2, 1));
+    QTest::keyClick(grid->view(), Qt::Key_End);
+    EXPECT_EQ(grid->view()->currentIndex(), at(2, 3));
+    // A column made read-only later loses its focus too.
+    grid->setColumnEditable(2, false);
+    EXPECT_FALSE(grid->canFocus(2));
+    EXPECT_EQ(grid->nearestFocusable(2), 3);  // a tie goes right
+    QTest::keyClick(grid->view(), Qt::Key_Home);
+    QTest::keyClick(grid->view(), Qt::Key_Right);
+    EXPECT_EQ(grid->view()->currentIndex(), at(2, 3));
+}
+
+TEST_F(GridTest, LeavingToAnotherCellFiresOnceAfterTheValueIsStored)
+{
+    focusCell(0, 1);
+    ASSERT_EQ(count(QStringLiteral("enter")), 1);
+    typeText(QStringLiteral("9.5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(count(QStringLiteral("leave")), 1);  // at once, not through a queued store
+    const auto l = leaves();
+    EXPECT_EQ(l[0].column, 1);
+    EXPECT_EQ(l[0].recno, 1);
+    EXPECT_EQ(l[0].pointer, 1);
+    EXPECT_EQ(l[0].g1AtLeave, QStringLiteral("9.5"));
+    EXPECT_EQ(events.back().kind, QStringLiteral("enter"));
+    EXPECT_EQ(events.back().column, 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(count(QStringLiteral("leave")), 1);
+    EXPECT_EQ(count(QStringLiteral("enter")), 2);
+}
+
+TEST_F(GridTest, LeavingToAnotherRowRunsOnTheRowLeftThenMovesThePointer)
+{
+    focusCell(1, 1);
+    typeText(QStringLiteral("7"));
+    clickCell(3, 2);  // a click elsewhere while the edit is open
+    QCoreApplication::processEvents();
+    ASSERT_EQ(count(QStringLiteral("leave")), 1);
+    const auto l = leaves();
+    EXPECT_EQ(l[0].recno, 2);
+    EXPECT_EQ(l[0].pointer, 2);
+    EXPECT_EQ(l[0].g1AtLeave, QStringLiteral("7"));
+    EXPECT_EQ(src.pointer, 4);
+    ASSERT_TRUE(grid->activeCell());
+    EXPECT_EQ(*grid->activeCell(), (Grid::Cell{2, 4}));
+    // Arrow keys without an edit leave too.
+    QTest::keyClick(grid->view(), Qt::Key_Up);
+    EXPECT_EQ(count(QStringLiteral("leave")), 2);
+    EXPECT_EQ(leaves()[1].recno, 4);
+    EXPECT_EQ(src.pointer, 3);
+}
+
+TEST_F(GridTest, EnterStoresAtOnceAndMovesOn)
+{
+    focusCell(0, 2);
+    typeText(QStringLiteral("6,75"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // No queued store: the value is there when the key press returns.
+    EXPECT_EQ(src.num(1, QStringLiteral("g2")), dec("6.75"));
+    EXPECT_EQ(count(QStringLiteral("leave")), 1);
+    EXPECT_EQ(grid->view()->currentIndex(), at(0, 3));
+}
+
+TEST_F(GridTest, LeavingToAButtonFiresBeforeTheButtonActs)
+{
+    focusCell(2, 1);
+    typeText(QStringLiteral("8"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(count(QStringLiteral("leave")), 1);
+    ASSERT_EQ(count(QStringLiteral("click")), 1);
+    std::vector<QString> order;
+    for (const auto& e : events)
+        order.push_back(e.kind);
+    EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("enter"), QStringLiteral("leave"), QStringLiteral("click")}));
+    EXPECT_EQ(leaves()[0].g1AtLeave, QStringLiteral("8"));
+    EXPECT_FALSE(grid->activeCell());
+    // The button's own explicit leave (for presses that do not move the focus) does nothing now.
+    grid->leaveCell();
+    EXPECT_EQ(count(QStringLiteral("leave")), 1);
+    // Coming back by the keyboard enters the current cell again, once.
+    grid->view()->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(count(QStringLiteral("enter")), 2);
+    EXPECT_EQ(*grid->activeCell(), (Grid::Cell{1, 3}));
+}
+
+TEST_F(GridTest, AnExplicitLeaveStoresTheEditOnceAndTheFocusMoveAfterItFiresNothing)
+{
+    focusCell(3, 1);
+    typeText(QStringLiteral("4.4"));
+    // As a press that does not take the focus (an accessibility action), or the window closing.
+    grid->leaveCell();
+    ASSERT_EQ(count(QStringLiteral("leave")), 1);
+    EXPECT_EQ(leaves()[0].g1AtLeave, QStringLiteral("4.4"));
+    EXPECT_EQ(src.num(4, QStringLiteral("g1")), dec("4.4"));
+    EXPECT_EQ(grid->delegate()->openEditor(), nullptr);
+    button->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    grid->leaveCell();
+    EXPECT_EQ(count(QStringLiteral("leave")), 1);
+}
+
+TEST_F(GridTest, ATabPageThatHidesTheGridIsALeave)
+{
+    QTabWidget tabs;
+    auto* page = new QWidget;
+    auto* pageLayout = new QHBoxLayout(page);
+    Grid* paged = new Grid(page);
+    pageLayout->addWidget(paged);
+    paged->addColumn({QStringLiteral("1"), QStringLiteral("g1"), {}, true, true});
+    paged->setSource(&src);
+    tabs.addTab(page, QStringLiteral("Notas"));
+    tabs.addTab(new QLabel(QStringLiteral("Otra")), QStringLiteral("Otra"));
+    int leavesSeen = 0;
+    QObject::connect(paged, &Grid::cellLeft, paged, [&](int, int) {
+        ++leavesSeen;
+        EXPECT_EQ(src.num(1, QStringLiteral("g1")), dec("6.5"));
+    });
+    tabs.show();
+    tabs.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tabs));
+    QTest::mouseClick(paged->view()->viewport(), Qt::LeftButton, {},
+                      paged->view()->visualRect(paged->model()->index(0, 0)).center());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(paged->activeCell());
+    typeText(QStringLiteral("6.5"));
+    tabs.setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(leavesSeen, 1);
+    EXPECT_FALSE(paged->activeCell());
+}
+
+TEST_F(GridTest, AClickOnAnotherCellFromOutsideEntersOnlyThatCell)
+{
+    focusCell(0, 1);
+    button->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    events.clear();
+    clickCell(2, 3);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, QStringLiteral("enter"));
+    EXPECT_EQ(events[0].column, 3);
+    EXPECT_EQ(events[0].recno, 3);
+}
+
+TEST_F(GridTest, FollowsAPointerMovedByCodeWithoutEvents)
+{
+    focusCell(0, 1);
+    button->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    events.clear();
+    src.pointer = 3;
+    grid->followPointer();
+    EXPECT_EQ(grid->view()->currentIndex(), at(2, 1));
+    EXPECT_TRUE(events.empty());
+    grid->focusColumn(2);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, QStringLiteral("enter"));
+    EXPECT_EQ(events[0].recno, 3);
+    EXPECT_EQ(events[0].column, 2);
+    // Past the last record no row is current and nothing moves the pointer back.
+    button->setFocus(Qt::OtherFocusReason);
+    src.pointer = 5;
+    grid->followPointer();
+    EXPECT_EQ(src.pointer, 5);
+    EXPECT_TRUE(grid->view()->selectionModel()->selectedIndexes().isEmpty());
+}
+
+TEST_F(GridTest, ColumnHeadersAreAccessible)
+{
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid->view());
+    ASSERT_NE(table, nullptr);
+    QAccessibleTableInterface* ti = table->tableInterface();
+    ASSERT_NE(ti, nullptr);
+    QAccessibleInterface* cell = ti->cellAt(0, 3);
+    ASSERT_NE(cell, nullptr);
+    const auto headers = cell->tableCellInterface()->columnHeaderCells();
+    ASSERT_EQ(headers.size(), 1);
+    EXPECT_EQ(headers[0]->text(QAccessible::Name), QStringLiteral("Comp."));
+}
+
+}  // namespace
