@@ -12,6 +12,14 @@ namespace talvero {
 
 class WorkAreas;
 
+// The work areas by their use.
+namespace area {
+inline constexpr int kAssignments = 1;  // g_prof_tmp, selected whenever the panel waits
+inline constexpr int kClassTable = 2;   // the class grade table while a class is open
+inline constexpr int kSections = 3;     // g_exten while a class is open (letter c)
+inline constexpr int kStartUpSections = 2;  // g_exten at start-up, for the first look-up
+}  // namespace area
+
 class WorkArea {
 public:
     bool isOpen() const { return m_table != nullptr; }

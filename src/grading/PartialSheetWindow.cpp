@@ -267,7 +267,7 @@ void PartialSheetWindow::applySettings()
     // Header boxes and the header line, from the record the sheet opens on.
     m_codeBox->setText(trimmedRight(m_area.text(QStringLiteral("cod_mat"))));
     m_nameBox->setText(trimmedRight(m_area.text(QStringLiteral("nom_mat"))));
-    WorkArea* assignments = m_session.areas().area(1);
+    WorkArea* assignments = m_session.areas().area(area::kAssignments);
     const QString descrip = assignments && assignments->isOpen() ? assignments->text(QStringLiteral("descrip")) : QString();
     m_levelBox->setText(trimmedRight(descrip) + QStringLiteral("  ") + trimmedRight(niv_(vars, m_session.areas()))
                         + QLatin1Char(' ') + QLatin1Char('"') + m_area.text(QStringLiteral("paral")) + QLatin1Char('"'));

@@ -67,7 +67,7 @@ struct TitleData {
 TitleData readTitle(Session& session, WorkArea& cls)
 {
     TitleData t;
-    WorkArea* sections = session.areas().area(3);
+    WorkArea* sections = session.areas().area(area::kSections);
     t.section = sections && sections->isOpen() ? trimRight(sections->text(QStringLiteral("nom_ext"))) : QString();
     t.curso = cls.text(QStringLiteral("curso"));
     t.level = trimRight(niv_(session.vars(), t.curso));
@@ -82,7 +82,7 @@ TitleData readTitle(Session& session, WorkArea& cls)
 void fillRegister(Session& session, WorkbookSheet& s, int term, int partial, int slotCount)
 {
     Variables& vars = session.vars();
-    WorkArea& cls = *session.areas().area(2);
+    WorkArea& cls = *session.areas().area(area::kClassTable);
     const RegisterLayout L = RegisterLayout::of(slotCount, vars.isEmpty(QStringLiteral("it_n3")) ? 2 : 3);
     const int K = L.insumos, N = L.slotCount, last = L.lastColumn();
     cls.goTop();
@@ -252,7 +252,7 @@ void fillRegister(Session& session, WorkbookSheet& s, int term, int partial, int
 void fillSummary(Session& session, WorkbookSheet& s, int term, int partial)
 {
     Variables& vars = session.vars();
-    WorkArea& cls = *session.areas().area(2);
+    WorkArea& cls = *session.areas().area(area::kClassTable);
     cls.goTop();
 
     const TitleData t = readTitle(session, cls);

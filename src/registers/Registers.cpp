@@ -12,7 +12,7 @@ void registro_excel(Session& session, int term, int partial, int slotCount)
     if (slotCount == 6) {
         // Only the student the grid stands on is looked at; at the end of the table every
         // grade reads 0 and nothing is asked.
-        const WorkArea& cls = *session.areas().area(2);
+        const WorkArea& cls = *session.areas().area(area::kClassTable);
         const bool seventh = cls.number(QStringLiteral("ta7")) > Decimal()
                              || cls.number(QStringLiteral("ai7")) > Decimal()
                              || cls.number(QStringLiteral("ag7")) > Decimal();

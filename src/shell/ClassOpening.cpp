@@ -54,7 +54,7 @@ std::optional<QString> existingFile(Session& session, const QString& name)
 void stopAtArea1(Session& session, const QString& text)
 {
     session.messages().stop(text);
-    session.areas().select(1);
+    session.areas().select(area::kAssignments);
 }
 
 // Steps shared by both buttons. Returns false when the opening stopped (its message shown,
@@ -67,7 +67,7 @@ bool openClass(Session& session, ClassButton button, const ClassFormRunner& runn
 
     vars.set(QStringLiteral("puntos"), vars.get(QStringLiteral("it_pt")));
 
-    WorkArea& assignment = *areas.area(1);
+    WorkArea& assignment = *areas.area(area::kAssignments);
     const int tr = assignmentNumber(assignment, QStringLiteral("tr"));
     const int parcial = assignmentNumber(assignment, QStringLiteral("parcial"));
     const QString filtro = classTableName(assignment.text(QStringLiteral("cod_ext")),
@@ -84,13 +84,13 @@ bool openClass(Session& session, ClassButton button, const ClassFormRunner& runn
     // The table is opened before the slot details are prepared, so that a table lacking a
     // field the form reads is refused before anything is written; every other outcome is
     // that of the opening's own order (an empty table still gets its slot details first).
-    areas.select(2);
+    areas.select(area::kClassTable);
     QString error;
-    if (!areas.open(2, *tablePath, OpenMode::Exclusive, &error)) {
+    if (!areas.open(area::kClassTable, *tablePath, OpenMode::Exclusive, &error)) {
         stopAtArea1(session, error);
         return false;
     }
-    WorkArea& classArea = *areas.area(2);
+    WorkArea& classArea = *areas.area(area::kClassTable);
     Table& table = *classArea.table();
     const QStringList missing =
         missingFields(table, requiredClassFields(button == ClassButton::Notas, tr, parcial,
@@ -98,7 +98,7 @@ bool openClass(Session& session, ClassButton button, const ClassFormRunner& runn
     if (table.recordCount() > 0 && !missing.isEmpty()) {
         const QString text = QStringLiteral("La tabla %1 no tiene los campos:\r%2\rAcudir a Secretaría")
                                  .arg(table.name(), missing.join(QStringLiteral(", ")));
-        areas.close(2);
+        areas.close(area::kClassTable);
         stopAtArea1(session, text);
         return false;
     }
@@ -122,24 +122,24 @@ bool openClass(Session& session, ClassButton button, const ClassFormRunner& runn
     if (button == ClassButton::Notas) {
         const std::vector<NewNumericField> added = missingReinforcementFields(table);
         if (!added.empty() && !table.addNumericFields(added, &error)) {
-            areas.close(2);
+            areas.close(area::kClassTable);
             stopAtArea1(session, error);
             return false;
         }
     }
 
-    areas.select(3);
+    areas.select(area::kSections);
     const std::optional<QString> sectionsPath = session.folder().find(QStringLiteral("g_exten.dbf"));
-    if (!sectionsPath || !areas.open(3, *sectionsPath, OpenMode::Exclusive, &error)) {
-        areas.close(2);
-        areas.close(3);
+    if (!sectionsPath || !areas.open(area::kSections, *sectionsPath, OpenMode::Exclusive, &error)) {
+        areas.close(area::kClassTable);
+        areas.close(area::kSections);
         stopAtArea1(session, sectionsPath ? error : QStringLiteral("No existe el archivo g_exten.dbf"));
         return false;
     }
-    areas.area(3)->setOrder(QStringLiteral("cod_ext"));
+    areas.area(area::kSections)->setOrder(QStringLiteral("cod_ext"));
 
-    areas.select(2);
-    classArea.setRelation(QStringLiteral("cod_ext"), 3);
+    areas.select(area::kClassTable);
+    classArea.setRelation(QStringLiteral("cod_ext"), area::kSections);
     if (button == ClassButton::Notas)
         classArea.goTop();
     if (const ClassForm form = classFormFor(button, tr, parcial); form != ClassForm::None)
@@ -163,12 +163,12 @@ void runClassOpening(Session& session, ClassButton button, const ClassFormRunner
     const bool opened = openClass(session, button, runner);
     WorkAreas& areas = session.areas();
     if (opened && button == ClassButton::Notas) {
-        areas.close(2);
-        areas.close(3);
+        areas.close(area::kClassTable);
+        areas.close(area::kSections);
     }
     // "Ingreso Promedio" leaves both areas open; its forms select area 1 when they close,
     // and so does the button when none runs.
-    areas.select(1);
+    areas.select(area::kAssignments);
 }
 
 void ingresoNotas(Session& session, QWidget* parent)

@@ -104,10 +104,10 @@ bool StartUp::prepare()
 
     // 8. The assignment list in area 1.
     m_session.areas().closeAll();
-    if (!openList(1, QStringLiteral("g_prof_tmp.dbf")))
+    if (!openList(area::kAssignments, QStringLiteral("g_prof_tmp.dbf")))
         return false;
-    m_session.areas().select(1);
-    WorkArea& first = *m_session.areas().area(1);
+    m_session.areas().select(area::kAssignments);
+    WorkArea& first = *m_session.areas().area(area::kAssignments);
     first.goTop();
     if (first.recordCount() == 0) {
         m_session.areas().closeAll();
@@ -124,12 +124,12 @@ bool StartUp::prepare()
 
     // 11. The section of the first assignment.
     const QString codExt = first.text(QStringLiteral("cod_ext"));
-    if (!openList(2, QStringLiteral("g_exten.dbf"))) {
+    if (!openList(area::kStartUpSections, QStringLiteral("g_exten.dbf"))) {
         m_session.areas().closeAll();
         return false;
     }
-    const QString section = sectionName(*m_session.areas().area(2), codExt);
-    m_session.areas().select(1);
+    const QString section = sectionName(*m_session.areas().area(area::kStartUpSections), codExt);
+    m_session.areas().select(area::kAssignments);
     m_window.writeRow(5, section);
 
     // 12. The term caption, from the first assignment.

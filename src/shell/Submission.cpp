@@ -75,7 +75,7 @@ Names makeNames(Session& s, const QString& teacherAddress, bool withMail)
 {
     Names n;
     n.folderPath = teacherFolderPath(s);
-    WorkArea* a = s.areas().area(1);
+    WorkArea* a = s.areas().area(area::kAssignments);
     const QString nomPro = a ? a->text(QStringLiteral("nom_pro")) : QString();
     const QString codPro = a ? a->text(QStringLiteral("cod_pro")) : QString();
     n.term = a ? submissionTerm(a->number(QStringLiteral("tr")), a->number(QStringLiteral("parcial"))) : SubmissionTerm{};

@@ -61,7 +61,7 @@ TeacherPanel::TeacherPanel(Session& session, QWidget* parent, Actions actions)
     layout->addLayout(terms);
 
     // The assignment list of work area 1.
-    WorkArea* area = session.areas().area(1);
+    WorkArea* area = session.areas().area(area::kAssignments);
     m_model = new AssignmentModel(*area, this);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("asignaciones"));
@@ -188,7 +188,7 @@ TeacherPanel::TeacherPanel(Session& session, QWidget* parent, Actions actions)
     m_tri1->setText(tri);
     m_tri2->setText(tri);
 
-    session.areas().select(1);
+    session.areas().select(area::kAssignments);
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, 0));
     refreshBoxes();
@@ -242,7 +242,7 @@ void TeacherPanel::selectRow(int row)
 
 void TeacherPanel::refreshBoxes()
 {
-    WorkArea* area = m_session.areas().area(1);
+    WorkArea* area = m_session.areas().area(area::kAssignments);
     for (std::size_t i = 0; i < m_boxes.size(); ++i) {
         const Value v = area->get(m_boxFields[i].second);
         m_boxes[i].second->setText(withoutTrailingBlanks(v.asText()));
@@ -251,7 +251,7 @@ void TeacherPanel::refreshBoxes()
 
 void TeacherPanel::afterClassOpening()
 {
-    m_session.areas().select(1);
+    m_session.areas().select(area::kAssignments);
     const QModelIndex current = m_grid->currentIndex();
     if (current.isValid())
         m_model->moveAreaTo(current.row());
