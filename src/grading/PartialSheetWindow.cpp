@@ -1,5 +1,6 @@
 #include "grading/PartialSheetWindow.h"
 
+#include "data/ClassTableFields.h"
 #include "data/Procedures.h"
 #include "grading/rules/GradeRules.h"
 #include "platform/widgets/Pictures.h"

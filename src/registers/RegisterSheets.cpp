@@ -1,6 +1,8 @@
 #include "registers/RegisterSheets.h"
 
+#include "data/ClassTableFields.h"
 #include "data/Procedures.h"
+#include "data/SlotDetails.h"
 #include "platform/services/Session.h"
 #include "platform/services/WorkbookSheet.h"
 #include "registers/RegisterLayout.h"
@@ -21,24 +23,6 @@ QString trimRight(const QString& s)
     while (n > 0 && s.at(n - 1).isSpace())
         --n;
     return s.left(n);
-}
-
-QString field(const QString& stem, int term, int partial, int k = 0)
-{
-    return k ? QStringLiteral("%1%2%3%4").arg(stem).arg(term).arg(partial).arg(k)
-             : QStringLiteral("%1%2%3").arg(stem).arg(term).arg(partial);
-}
-
-const QString& slotField(int k, int n)
-{
-    static const auto names = [] {
-        std::vector<QString> v;
-        for (const char* stem : {"ta", "ai", "ag"})
-            for (int i = 1; i <= 15; ++i)
-                v.push_back(QLatin1String(stem) + QString::number(i));
-        return v;
-    }();
-    return names[size_t((k - 1) * 15 + (n - 1))];
 }
 
 Decimal seven()
@@ -154,8 +138,8 @@ void fillRegister(Session& session, WorkbookSheet& s, int term, int partial, int
     s.bordersInsideVertical(header, thinAuto);
 
     // Data rows, one per record in stored order.
-    const QString partialField = field(QStringLiteral("nota"), term, partial);
-    const QString behaviourField = field(QStringLiteral("disc"), term, partial);
+    const QString partialName = partialField(term, partial);
+    const QString behaviourName = letterField(term, partial);
     int row = kFirstDataRow;
     for (; !cls.eof(); cls.skip(), ++row) {
         const QString surname = cls.text(QStringLiteral("apellid"));
@@ -164,18 +148,18 @@ void fillRegister(Session& session, WorkbookSheet& s, int term, int partial, int
         for (int k = 1; k <= K; ++k) {
             for (int n = 1; n <= N; ++n)
                 grade(s, row, L.slotColumn(k, n), cls.number(slotField(k, n)));
-            const Decimal a = cls.number(field(QStringLiteral("nota"), term, partial, k));
-            const Decimal r = cls.number(field(QStringLiteral("nota"), term, partial, k + 3));
+            const Decimal a = cls.number(gradeField(term, partial, k));
+            const Decimal r = cls.number(gradeField(term, partial, k + 3));
             grade(s, row, L.promColumn(k), a);
             grade(s, row, L.reinforcementColumn(k), r);
             if (!L.dashColumn)
                 grade(s, row, L.reinforcedColumn(k), reinforced(a, r));
         }
-        const Decimal p = cls.number(partialField);
+        const Decimal p = cls.number(partialName);
         grade(s, row, L.partialColumn(), p);
         if (p < seven())
             s.format(CellRange::cell(row, L.partialColumn()), FormatPatch::color(kRed));
-        s.setText(row, L.behaviourColumn(), cls.text(behaviourField));
+        s.setText(row, L.behaviourColumn(), cls.text(behaviourName));
     }
     const int m = row;  // the averages row
 
@@ -214,10 +198,9 @@ void fillRegister(Session& session, WorkbookSheet& s, int term, int partial, int
     if (L.legendInsumos > 0) {
         for (int k = 1; k <= L.legendInsumos; ++k) {
             for (int n = 1; n <= N; ++n) {
-                const QString nn = QStringLiteral("I%1%2").arg(k).arg(n, 2, 10, QChar(u'0'));
                 const int c = L.slotColumn(k, n);
-                s.setText(m + 1, c, vars.text(nn + u'D'));
-                const QDate d = vars.date(nn + u'F');
+                s.setText(m + 1, c, vars.text(SlotDetails::descriptionName(k, n)));
+                const QDate d = vars.date(SlotDetails::dateName(k, n));
                 if (d.isValid())
                     s.setDate(m + 2, c, d);
                 else
@@ -271,13 +254,13 @@ void fillSummary(Session& session, WorkbookSheet& s, int term, int partial)
     s.setText(4, 9, QStringLiteral("Comp."));
     s.setText(4, 10, QStringLiteral("Cual."));
 
-    const QString partialField = field(QStringLiteral("nota"), term, partial);
-    const QString behaviourField = field(QStringLiteral("disc"), term, partial);
+    const QString partialName = partialField(term, partial);
+    const QString behaviourName = letterField(term, partial);
     int row = 5;
     for (; !cls.eof(); cls.skip(), ++row) {
         s.setText(row, 1, trimRight(cls.text(QStringLiteral("apellid"))) + u' ' + cls.text(QStringLiteral("nombres")));
         for (int k = 1; k <= 7; ++k) {
-            const Decimal v = cls.number(k <= 6 ? field(QStringLiteral("nota"), term, partial, k) : partialField);
+            const Decimal v = cls.number(k <= 6 ? gradeField(term, partial, k) : partialName);
             const int c = k + 1;
             s.setNumber(row, c, v);
             s.format(CellRange::cell(row, c),
@@ -285,8 +268,8 @@ void fillSummary(Session& session, WorkbookSheet& s, int term, int partial)
             if (k == 7 && v < seven())
                 s.format(CellRange::cell(row, c), FormatPatch::color(kRed));
         }
-        s.setText(row, 9, cls.text(behaviourField));
-        s.setText(row, 10, cuali(vars, cls.number(partialField)));
+        s.setText(row, 9, cls.text(behaviourName));
+        s.setText(row, 10, cuali(vars, cls.number(partialName)));
     }
     const int n = row - 5;
 

@@ -1,9 +1,10 @@
 #include "registers/Registers.h"
 
+#include "data/ClassTableFields.h"
+#include "data/SlotDetails.h"
 #include "platform/services/Session.h"
 #include "registers/ExportFrame.h"
 #include "registers/RegisterSheets.h"
-#include "registers/SlotDetailReload.h"
 
 namespace talvero {
 
@@ -13,13 +14,13 @@ void registro_excel(Session& session, int term, int partial, int slotCount)
         // Only the student the grid stands on is looked at; at the end of the table every
         // grade reads 0 and nothing is asked.
         const WorkArea& cls = *session.areas().area(area::kClassTable);
-        const bool seventh = cls.number(QStringLiteral("ta7")) > Decimal()
-                             || cls.number(QStringLiteral("ai7")) > Decimal()
-                             || cls.number(QStringLiteral("ag7")) > Decimal();
+        const bool seventh = cls.number(slotField(1, 7)) > Decimal()
+                             || cls.number(slotField(2, 7)) > Decimal()
+                             || cls.number(slotField(3, 7)) > Decimal();
         if (seventh && !session.messages().ask(QStringLiteral("Al parecer existen mas 6 Casillas\r"
                                                               "Continuar el envío ?")))
             return;
-        reloadSlotDetails(session);
+        SlotDetails::reload(session.vars(), session.folder(), nullptr);
     }
     session.messages().status(QStringLiteral("Un momento por favor, exportando a Excel...!"));
     auto out = abrir_excel(session);

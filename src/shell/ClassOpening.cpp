@@ -1,10 +1,10 @@
 #include "shell/ClassOpening.h"
 
+#include "data/SlotDetails.h"
 #include "grading/PartialSheet.h"
 #include "platform/services/Session.h"
 #include "shell/ClassOpeningRules.h"
 #include "shell/ClassOpeningRun.h"
-#include "shell/SlotDetails.h"
 #include "shell/WholeNumber.h"
 
 #include <optional>

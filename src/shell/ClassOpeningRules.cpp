@@ -1,6 +1,6 @@
 #include "shell/ClassOpeningRules.h"
 
-#include "grading/rules/GradeRules.h"
+#include "data/ClassTableFields.h"
 #include "shell/TrailingBlanks.h"
 
 namespace talvero {
@@ -23,10 +23,11 @@ std::vector<NewNumericField> missingReinforcementFields(const Table& table)
 {
     std::vector<NewNumericField> fields;
     for (int k = 1; k <= 3; ++k) {
-        if (table.hasField(QStringLiteral("ra%1%2").arg(k).arg(1)))
+        if (table.hasField(reinforcementSlotField(k, 1)))
             continue;
-        for (int n = 1; n <= 4; ++n)
-            fields.push_back(NewNumericField{QStringLiteral("ra%1%2").arg(k).arg(n), 5, 2, Decimal()});
+        for (int n = 1; n <= kReinforcementSlots; ++n)
+            fields.push_back(NewNumericField{reinforcementSlotField(k, n), kReinforcementSlotWidth,
+                                             kReinforcementSlotDecimals, Decimal()});
     }
     return fields;
 }
@@ -38,12 +39,9 @@ QStringList requiredClassFields(bool notas, int term, int partial, bool threeIns
     if (notas && partialSheet) {
         fields << partialSheetFields(term, partial);
         // Slot fields of the assessment-input sheets the partial grade sheet opens.
-        QStringList families{QStringLiteral("ta"), QStringLiteral("ai")};
-        if (threeInsumos)
-            families << QStringLiteral("ag");
-        for (const QString& family : families)
-            for (int n = 1; n <= 15; ++n)
-                fields << family + QString::number(n);
+        for (int k = 1; k <= (threeInsumos ? 3 : 2); ++k)
+            for (int n = 1; n <= kSlotsPerInsumo; ++n)
+                fields << slotField(k, n);
     }
     // The exam sheets and the direct-average forms add their own fields here when they are built.
     return fields;

@@ -1,7 +1,6 @@
 // The evaluation registers, every layout read back cell by cell with python3-openpyxl.
 
 #include "registers/Registers.h"
-#include "registers/SlotDetailReload.h"
 #include "RegisterFixture.h"
 
 #include "platform/services/WorkbookTypes.h"
@@ -624,20 +623,6 @@ TEST_F(RegisterCaseTest, SixSlotReloadsTheSavedDetailsTheOthersPrintMemory)
     s.settings().spreadsheetOpener = {m_dir + QStringLiteral("/missing")};
     classArea().goTo(3);
     registro_excel(s, 1, 1, 6);
-    EXPECT_EQ(s.vars().text(QStringLiteral("I101D")), QStringLiteral("Guardada            "));
-}
-
-TEST_F(RegisterCaseTest, SixSlotReloadFindsTheDetailFileByItsNameAsStored)
-{
-    // A section code stored with a leading blank puts that blank into the class's file names.
-    writeFolder(classOf({{1, 1}}), {},
-                QJsonArray{QJsonArray{QStringLiteral("I101D"), QStringLiteral("Guardada            ")}});
-    Session& s = openClass();
-    const QString stored = u' ' + kClassTable + QStringLiteral(".mem");
-    ASSERT_TRUE(QFile::rename(m_folder + u'/' + kClassTable + QStringLiteral(".mem"), m_folder + u'/' + stored));
-    s.vars().set(QStringLiteral("filtro1"), Value::text(stored));
-    s.vars().set(QStringLiteral("I101D"), Value::text(QStringLiteral("Sin guardar         ")));
-    EXPECT_TRUE(reloadSlotDetails(s));
     EXPECT_EQ(s.vars().text(QStringLiteral("I101D")), QStringLiteral("Guardada            "));
 }
 

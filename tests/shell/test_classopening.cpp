@@ -5,7 +5,6 @@
 #include "shell/ClassOpening.h"
 #include "shell/ClassOpeningRules.h"
 #include "shell/ClassOpeningRun.h"
-#include "shell/SlotDetails.h"
 #include "support/ClassFixtures.h"
 #include "support/DbfReadDump.h"
 #include "support/FileSizeLimit.h"

@@ -1,5 +1,6 @@
 #include "grading/rules/GradeRules.h"
 
+#include "data/ClassTableFields.h"
 #include "data/Procedures.h"
 
 namespace talvero {
@@ -7,11 +8,6 @@ namespace talvero {
 namespace {
 
 const QString kLetters = QStringLiteral("ABCDE");
-
-QString tp(int term, int partial)
-{
-    return QString::number(term) + QString::number(partial);
-}
 
 // The letter as it counts: upper-cased and trimmed; empty for a blank or an invalid value.
 QString normalLetter(const QString& s)
@@ -44,43 +40,6 @@ bool checkLetterField(WorkArea& area, const QString& field, QString* error)
 }
 
 }  // namespace
-
-QString gradeField(int term, int partial, int k)
-{
-    return QStringLiteral("nota") + tp(term, partial) + QString::number(k);
-}
-
-QString partialField(int term, int partial)
-{
-    return QStringLiteral("nota") + tp(term, partial);
-}
-
-QString componentField(int term, int partial, int which)
-{
-    return QStringLiteral("d") + tp(term, partial) + QString::number(which);
-}
-
-QString letterField(int term, int partial)
-{
-    return QStringLiteral("disc") + tp(term, partial);
-}
-
-QString absenceField(int term, int partial, bool justified)
-{
-    return QStringLiteral("f") + tp(term, partial) + (justified ? QStringLiteral("ju") : QStringLiteral("in"));
-}
-
-QStringList partialSheetFields(int term, int partial)
-{
-    QStringList f{QStringLiteral("apellid"), QStringLiteral("nombres")};
-    for (int k = 1; k <= 6; ++k)
-        f << gradeField(term, partial, k);
-    f << partialField(term, partial) << componentField(term, partial, 1) << componentField(term, partial, 2)
-      << letterField(term, partial) << absenceField(term, partial, false) << absenceField(term, partial, true)
-      << QStringLiteral("cuan") << QStringLiteral("cod_mat") << QStringLiteral("nom_mat")
-      << QStringLiteral("paral") << QStringLiteral("curso");
-    return f;
-}
 
 bool isValidLetter(const QString& s)
 {

@@ -6,16 +6,6 @@
 
 namespace talvero {
 
-// Field names of term T, partial P: nota{T}{P}{k} (k 1..6), nota{T}{P}, d{T}{P}1/2, disc{T}{P}, f{T}{P}in/ju.
-QString gradeField(int term, int partial, int k);
-QString partialField(int term, int partial);
-QString componentField(int term, int partial, int which);  // which 1 or 2
-QString letterField(int term, int partial);
-// f{T}{P}in (unjustified) or f{T}{P}ju (justified).
-QString absenceField(int term, int partial, bool justified);
-// Every field of the class grade table that the partial grade sheet of term T, partial P reads.
-QStringList partialSheetFields(int term, int partial);
-
 // Behaviour letter from two components: the mean of their character codes, a half going up;
 // blank when either is blank or not a valid letter.
 QString behaviourLetter(const QString& component1, const QString& component2);

@@ -343,14 +343,8 @@ TEST_F(GradeRulesTable, TypedLetterCheck)
     }
 }
 
-TEST(GradeRules, FieldNamesAndLetters)
+TEST(GradeRules, ValidLetters)
 {
-    EXPECT_EQ(gradeField(2, 3, 5), QStringLiteral("nota235"));
-    EXPECT_EQ(partialField(1, 2), QStringLiteral("nota12"));
-    EXPECT_EQ(componentField(2, 1, 2), QStringLiteral("d212"));
-    EXPECT_EQ(letterField(1, 3), QStringLiteral("disc13"));
-    EXPECT_EQ(absenceField(2, 2, false), QStringLiteral("f22in"));
-    EXPECT_EQ(absenceField(2, 2, true), QStringLiteral("f22ju"));
     for (const char* ok : {"", " ", "A", "E", "c"})
         EXPECT_TRUE(isValidLetter(QString::fromLatin1(ok))) << ok;
     for (const char* bad : {"F", "1", "AB", "Z"})

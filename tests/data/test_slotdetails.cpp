@@ -1,9 +1,8 @@
 // The slot-detail file: its 114 variables, prepare, narrow load, save and reload.
 
+#include "data/SlotDetails.h"
+#include "data/TeacherFolder.h"
 #include "data/Variables.h"
-#include "platform/services/MessageService.h"
-#include "platform/services/Session.h"
-#include "shell/SlotDetails.h"
 #include "support/ClassFixtures.h"
 #include "support/MemReadDump.h"
 
@@ -127,27 +126,39 @@ TEST_F(SlotDetailsFile, ReloadReplacesUnsavedEdits)
     EXPECT_EQ(m_vars.text(QStringLiteral("I106D")), kBlank20);
 }
 
-TEST_F(SlotDetailsFile, SessionSaveUsesFiltro1AndRefusesAnUnsafeName)
+TEST_F(SlotDetailsFile, FolderSaveUsesFiltro1AndRefusesAnUnsafeName)
 {
-    MessageRecorder messages;
-    Session session(m_dir.path(), SystemSettings::defaults(), messages);
+    const TeacherFolder folder(m_dir.path());
     // The existing file is found whatever the case of its name.
     ASSERT_TRUE(test::writeMem(m_dir.filePath(QStringLiteral("01mat01a.MEM")),
                                {{QStringLiteral("I101D"), QStringLiteral("C"), QStringLiteral("Antes")}}));
-    session.vars().set(QStringLiteral("filtro1"), Value::text(QStringLiteral("01MAT01A.mem")));
-    SlotDetails::setBlank(session.vars());
-    session.vars().set(QStringLiteral("I101D"), Value::text(QStringLiteral("Despues             ")));
+    m_vars.set(QStringLiteral("filtro1"), Value::text(QStringLiteral("01MAT01A.mem")));
+    SlotDetails::setBlank(m_vars);
+    m_vars.set(QStringLiteral("I101D"), Value::text(QStringLiteral("Despues             ")));
     QString error;
-    ASSERT_TRUE(SlotDetails::save(session, &error)) << error.toStdString();
+    ASSERT_TRUE(SlotDetails::save(m_vars, folder, &error)) << error.toStdString();
     EXPECT_FALSE(QFile::exists(m_path));
     const auto dump = test::memReadDump(m_dir.filePath(QStringLiteral("01mat01a.MEM")));
     ASSERT_TRUE(dump.ok);
     EXPECT_EQ(dump.find(QStringLiteral("I101D"))->value, QStringLiteral("Despues             "));
 
-    session.vars().set(QStringLiteral("filtro1"), Value::text(QStringLiteral("../fuera.mem")));
-    EXPECT_FALSE(SlotDetails::save(session, &error));
+    m_vars.set(QStringLiteral("filtro1"), Value::text(QStringLiteral("../fuera.mem")));
+    EXPECT_FALSE(SlotDetails::save(m_vars, folder, &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(SlotDetails::reload(session, &error));
+    EXPECT_FALSE(SlotDetails::reload(m_vars, folder, &error));
+}
+
+TEST_F(SlotDetailsFile, ReloadFindsTheFileByItsNameAsStored)
+{
+    // A section code stored with a leading blank puts that blank into the class's file names.
+    const QString stored = QStringLiteral(" 01MAT01A.mem");
+    ASSERT_TRUE(test::writeMem(m_dir.filePath(stored),
+                               {{QStringLiteral("I101D"), QStringLiteral("C"), QStringLiteral("Guardada            ")}}));
+    m_vars.set(QStringLiteral("filtro1"), Value::text(stored));
+    m_vars.set(QStringLiteral("I101D"), Value::text(QStringLiteral("Sin guardar         ")));
+    QString error;
+    EXPECT_TRUE(SlotDetails::reload(m_vars, TeacherFolder(m_dir.path()), &error)) << error.toStdString();
+    EXPECT_EQ(m_vars.text(QStringLiteral("I101D")), QStringLiteral("Guardada            "));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 namespace talvero {
 
-class Session;
+class TeacherFolder;
 class Variables;
 
 class SlotDetails {
@@ -15,6 +15,13 @@ public:
     // The 114 variable names, in file order: I101D..I315D, I101F..I315F, I101DR..I304DR, I101FR..I304FR.
     static const QStringList& names();
     static bool isDateName(const QString& name);  // the ...F and ...FR names
+    // Slot n (1..15) of insumo k (1..3): I{k}{nn}D and I{k}{nn}F.
+    static QString descriptionName(int k, int n);
+    static QString dateName(int k, int n);
+    // Reinforcement slot n (1..4) of insumo k: I{k}0{n}DR and I{k}0{n}FR.
+    static QString reinforcementDescriptionName(int k, int n);
+    static QString reinforcementDateName(int k, int n);
+
     // Descriptions: 20 blanks; dates: the empty date.
     static void setBlank(Variables& vars);
     // Removes the 114 variables (the class opening has ended).
@@ -30,10 +37,12 @@ public:
 
     // The file of the open class (the teacher-folder file named by `filtro1`), or empty
     // when `filtro1` is not one plain file name.
-    static QString pathOf(Session& session);
-    // Save and reload for the forms of the open class.
-    static bool save(Session& session, QString* error);
-    static bool reload(Session& session, QString* error);
+    static QString pathOf(const Variables& vars, const TeacherFolder& folder);
+    // Save and reload of the open class's file; refused when `filtro1` is not one plain
+    // file name. The reload (the six-slot register's, before it prints the details) replaces
+    // what memory holds: edits not saved are gone from memory too.
+    static bool save(const Variables& vars, const TeacherFolder& folder, QString* error);
+    static bool reload(Variables& vars, const TeacherFolder& folder, QString* error);
 };
 
 }  // namespace talvero

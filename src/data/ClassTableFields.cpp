@@ -1,0 +1,95 @@
+#include "data/ClassTableFields.h"
+
+#include <array>
+
+namespace talvero {
+
+namespace {
+
+QString tp(int term, int partial)
+{
+    return QString::number(term) + QString::number(partial);
+}
+
+}  // namespace
+
+QString gradeField(int term, int partial, int k)
+{
+    return QStringLiteral("nota") + tp(term, partial) + QString::number(k);
+}
+
+QString partialField(int term, int partial)
+{
+    return QStringLiteral("nota") + tp(term, partial);
+}
+
+QString componentField(int term, int partial, int which)
+{
+    return QStringLiteral("d") + tp(term, partial) + QString::number(which);
+}
+
+QString letterField(int term, int partial)
+{
+    return QStringLiteral("disc") + tp(term, partial);
+}
+
+QString absenceField(int term, int partial, bool justified)
+{
+    return QStringLiteral("f") + tp(term, partial) + (justified ? QStringLiteral("ju") : QStringLiteral("in"));
+}
+
+QString examField(int term)
+{
+    return QStringLiteral("nota") + QString::number(term) + QStringLiteral("ex");
+}
+
+QString termField(int term)
+{
+    return QStringLiteral("nota") + QString::number(term);
+}
+
+QString finalAverageField()
+{
+    return QStringLiteral("pro_not");
+}
+
+QString yearResultField()
+{
+    return QStringLiteral("suple_n");
+}
+
+const QString& slotField(int k, int n)
+{
+    // Built once: the registers ask for every slot of every student.
+    static const auto names = [] {
+        std::array<QString, 3 * kSlotsPerInsumo> v;
+        const char* const stems[3] = {"ta", "ai", "ag"};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 1; j <= kSlotsPerInsumo; ++j)
+                v[size_t(i * kSlotsPerInsumo + j - 1)] = QLatin1String(stems[i]) + QString::number(j);
+        return v;
+    }();
+    static const QString none;
+    if (k < 1 || k > 3 || n < 1 || n > kSlotsPerInsumo)
+        return none;
+    return names[size_t((k - 1) * kSlotsPerInsumo + (n - 1))];
+}
+
+QString reinforcementSlotField(int k, int n)
+{
+    return QStringLiteral("ra") + QString::number(k) + QString::number(n);
+}
+
+QStringList partialSheetFields(int term, int partial)
+{
+    QStringList f{QStringLiteral("apellid"), QStringLiteral("nombres")};
+    for (int k = 1; k <= 6; ++k)
+        f << gradeField(term, partial, k);
+    f << partialField(term, partial) << componentField(term, partial, 1) << componentField(term, partial, 2)
+      << letterField(term, partial) << absenceField(term, partial, false) << absenceField(term, partial, true)
+      << QStringLiteral("cuan") << QStringLiteral("cod_mat") << QStringLiteral("nom_mat")
+      << QStringLiteral("paral") << QStringLiteral("curso");
+    return f;
+}
+
+}  // namespace talvero

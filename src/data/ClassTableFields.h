@@ -1,0 +1,42 @@
+#pragma once
+// Field names of the class grade table: term T (1-2), partial P (1-3), insumo k (1-3), slot n.
+// Numbers are written without leading zeros.
+
+#include <QString>
+#include <QStringList>
+
+namespace talvero {
+
+inline constexpr int kSlotsPerInsumo = 15;     // ta/ai/ag 1..15
+inline constexpr int kReinforcementSlots = 4;  // ra{k}1..ra{k}4
+// The reinforcement slot fields that a class opening adds: numeric, width 5, 2 decimals.
+inline constexpr int kReinforcementSlotWidth = 5;
+inline constexpr int kReinforcementSlotDecimals = 2;
+
+// nota{T}{P}{k}: k 1..3 the insumo averages, 4..6 their reinforcement grades.
+QString gradeField(int term, int partial, int k);
+// nota{T}{P}: the partial grade.
+QString partialField(int term, int partial);
+// d{T}{P}1, d{T}{P}2: the behaviour components (which 1 or 2).
+QString componentField(int term, int partial, int which);
+// disc{T}{P}: the behaviour letter.
+QString letterField(int term, int partial);
+// f{T}{P}in (unjustified) or f{T}{P}ju (justified).
+QString absenceField(int term, int partial, bool justified);
+// nota{T}ex: the term exam grade.
+QString examField(int term);
+// nota{T}: the term grade.
+QString termField(int term);
+// pro_not: the final average of the year; suple_n: the year result code.
+QString finalAverageField();
+QString yearResultField();
+
+// Slot n (1..15) of insumo k (1..3): ta{n}, ai{n} or ag{n}; empty out of range.
+const QString& slotField(int k, int n);
+// Reinforcement slot n (1..4) of insumo k (1..3): ra{k}{n}.
+QString reinforcementSlotField(int k, int n);
+
+// Every field of the class grade table that the partial grade sheet of term T, partial P reads.
+QStringList partialSheetFields(int term, int partial);
+
+}  // namespace talvero
