@@ -86,7 +86,7 @@ private:
     bool need(qsizetype n, const QString& name)
     {
         if (m_b.size() - m_pos < n)
-            return bad(QStringLiteral("la variable %1 (posición %2) pasa del final del archivo").arg(name).arg(m_pos));
+            return bad(QStringLiteral("la variable %1 (posición %2) pasa del final del archivo").arg(name, QString::number(m_pos)));
         return true;
     }
 
@@ -153,7 +153,7 @@ private:
         }
         case 'A': {
             if (inArray)
-                return bad(QStringLiteral("la variable %1 (posición %2) es una matriz dentro de otra").arg(v.name).arg(start));
+                return bad(QStringLiteral("la variable %1 (posición %2) es una matriz dentro de otra").arg(v.name, QString::number(start)));
             if (!need(4, v.name))
                 return false;
             v.isArray = true;
@@ -162,7 +162,7 @@ private:
             m_pos += 4;
             const qint64 count = qint64(v.rows) * qMax(v.columns, 1);
             if (count * (kHeader + 1) > m_b.size() - m_pos)
-                return bad(QStringLiteral("la matriz %1 (posición %2) pasa del final del archivo").arg(v.name).arg(start));
+                return bad(QStringLiteral("la matriz %1 (posición %2) pasa del final del archivo").arg(v.name, QString::number(start)));
             v.elements.reserve(size_t(count));
             for (qint64 i = 0; i < count; ++i) {
                 MemVar e;
@@ -175,9 +175,8 @@ private:
         }
         default:
             return bad(QStringLiteral("tipo desconocido 0x%1 de la variable %2 (posición %3)")
-                           .arg(static_cast<unsigned char>(h[11]), 2, 16, QLatin1Char('0'))
-                           .arg(v.name)
-                           .arg(start));
+                           .arg(QString::number(static_cast<unsigned char>(h[11]), 16).rightJustified(2, QLatin1Char('0')),
+                                v.name, QString::number(start)));
         }
     }
 

@@ -216,8 +216,10 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenMode mode, QString* 
         const int e = errno;
         if (e == ENOENT)
             return fail(QStringLiteral("No existe la tabla %1.").arg(who));
+        // An exclusive opening wants both; say which one is missing.
+        const bool readable = mode == OpenMode::Exclusive && ::faccessat(AT_FDCWD, native.constData(), R_OK, AT_EACCESS) == 0;
         if (e == EACCES || e == EROFS || e == EPERM)
-            return fail(mode == OpenMode::Exclusive
+            return fail(readable
                             ? QStringLiteral("No se puede abrir la tabla %1 en forma exclusiva: no hay permiso para escribir en ella.").arg(who)
                             : QStringLiteral("No se puede abrir la tabla %1: no hay permiso para leerla.").arg(who));
         return fail(QStringLiteral("No se puede abrir la tabla %1: %2.").arg(who, osError(e)));
@@ -345,7 +347,7 @@ bool Table::setValue(int recno, int field, const Value& v, QString* error)
     }
     if (recno < 1 || recno > recordCount()) {
         if (error)
-            *error = QStringLiteral("La tabla %1 no tiene el registro %2.").arg(shown(d->path)).arg(recno);
+            *error = QStringLiteral("La tabla %1 no tiene el registro %2.").arg(shown(d->path), QString::number(recno));
         return false;
     }
     char buf[256];

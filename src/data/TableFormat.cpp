@@ -271,7 +271,7 @@ bool encodeField(const FieldInfo& f, const Value& v, int codePage, char* out, QS
         if (d.rounded(f.decimals) != d) {
             if (reason)
                 *reason = QStringLiteral("el valor %1 tiene más decimales de los %2 del campo %3")
-                              .arg(shown).arg(f.decimals).arg(f.name);
+                              .arg(shown, QString::number(f.decimals), f.name);
             return false;
         }
         QByteArray s = d.toFixed(f.decimals).toLatin1();
@@ -282,7 +282,7 @@ bool encodeField(const FieldInfo& f, const Value& v, int codePage, char* out, QS
         if (s.size() > n || (f.decimals > 0 && f.decimals + 1 > n)) {
             if (reason)
                 *reason = QStringLiteral("el valor %1 no cabe en el campo %2 (ancho %3, %4 decimales)")
-                              .arg(shown, f.name).arg(n).arg(f.decimals);
+                              .arg(shown, f.name, QString::number(n), QString::number(f.decimals));
             return false;
         }
         std::memset(out, ' ', size_t(n - s.size()));

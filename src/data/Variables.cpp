@@ -16,8 +16,9 @@ void setElements(std::map<QString, Value>& values, const MemVar& array)
     const int columns = array.columns;
     for (size_t i = 0; i < array.elements.size(); ++i) {
         const QString name = columns == 0
-            ? QStringLiteral("%1(%2)").arg(base).arg(i + 1)
-            : QStringLiteral("%1(%2,%3)").arg(base).arg(i / size_t(columns) + 1).arg(i % size_t(columns) + 1);
+            ? QStringLiteral("%1(%2)").arg(base, QString::number(i + 1))
+            : QStringLiteral("%1(%2,%3)").arg(base, QString::number(i / size_t(columns) + 1),
+                                              QString::number(i % size_t(columns) + 1));
         values[name] = array.elements[i].value;
     }
 }

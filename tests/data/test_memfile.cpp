@@ -357,3 +357,28 @@ TEST(MemFile, FailedWriteKeepsTheOldFile)
     EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
               QFile::Permissions());
 }
+
+// A variable's name from the file ("%2", "%3" in it) is quoted as it is.
+TEST(MemFile, RefusalsQuoteTheVariableNameAsItIs)
+{
+    QByteArray longText = textVar("T%2", "abc");
+    longText[16] = char(200);
+    QByteArray nested = header("A%2", 'A', 0, 0) + QByteArray("\x01\x00\x00\x00", 4) + header("B%2", 'A', 0, 0)
+                        + QByteArray("\x01\x00\x00\x00", 4) + textVar("B%2", "x");
+    QByteArray bigArray = header("A%2", 'A', 0, 0) + QByteArray("\xFF\xFF\xFF\xFF", 4) + textVar("A%2", "x");
+    struct Case {
+        QByteArray bytes;
+        QString error;
+    } cases[] = {
+        {longText + "\x1A", QStringLiteral("la variable T%2 (posición 32) pasa del final del archivo")},
+        {nested + "\x1A", QStringLiteral("la variable B%2 (posición 36) es una matriz dentro de otra")},
+        {bigArray + "\x1A", QStringLiteral("la matriz A%2 (posición 0) pasa del final del archivo")},
+        {header("X%3", 'Q', 0, 0) + QByteArray(8, '\0') + "\x1A",
+         QStringLiteral("tipo desconocido 0x51 de la variable X%3 (posición 0)")},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        EXPECT_FALSE(decodeMem(c.bytes, &error));
+        EXPECT_EQ(error, c.error);
+    }
+}

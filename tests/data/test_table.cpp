@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstring>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -556,4 +557,86 @@ TEST(TableReadOnly, OpensSharedForReadingOnly)
     EXPECT_TRUE(error.contains(QStringLiteral("lectura"))) << error.toStdString();
     EXPECT_FALSE(t->replaceAll(QStringLiteral("nota111"), Value::number(D("1")), {}, &error));
     EXPECT_EQ(fileBytes(path), before);
+}
+
+// Names from the folder and the table ("%2" in a folder name, "%3" in a field name) are
+// quoted in the messages as they are.
+TEST(TableMessages, QuoteNamesAsTheyAre)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("a%2b")));
+    const QString path = dir.filePath(QStringLiteral("a%2b/01MAT01A.dbf"));
+    writeTable(path, QJsonObject{{QStringLiteral("version"), 3},
+                                 {QStringLiteral("fields"), QJsonArray{field("N%3", "N", 5, 2)}},
+                                 {QStringLiteral("records"), QJsonArray{QJsonArray{false, QJsonArray{QStringLiteral("1.00")}}}}});
+    QString error;
+    auto t = Table::open(path, OpenMode::Shared, &error);
+    ASSERT_TRUE(t) << error.toStdString();
+    EXPECT_FALSE(t->setValue(9, QStringLiteral("N%3"), Value::number(D("1")), &error));
+    EXPECT_EQ(error, QStringLiteral("La tabla %1 no tiene el registro 9.").arg(path));
+    EXPECT_FALSE(t->setValue(1, QStringLiteral("N%3"), Value::number(D("100")), &error));
+    EXPECT_TRUE(error.endsWith(QStringLiteral("el valor 100 no cabe en el campo N%3 (ancho 5, 2 decimales)."))) << error.toStdString();
+}
+
+// Opening a table this user may not read says so, shared or exclusive; one that can be read
+// but not written is refused an exclusive opening for want of write permission. Root reads
+// everything: the openings then run in a child process under the nobody account.
+TEST(TableReadOnly, RefusalsNameTheMissingPermission)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                       | QFile::ReadOther | QFile::ExeOther));
+    const QString unreadable = dir.filePath(QStringLiteral("0sin_lectura.dbf"));
+    const QString readOnly = dir.filePath(QStringLiteral("0solo_lectura.dbf"));
+    writeTable(unreadable, classSpec(0x03));
+    writeTable(readOnly, classSpec(0x03));
+    ASSERT_TRUE(QFile::setPermissions(unreadable, QFile::WriteOwner | QFile::WriteOther));
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadOther));
+
+    auto messages = [&] {
+        QStringList out;
+        for (const QString& p : {unreadable, readOnly})
+            for (OpenMode mode : {OpenMode::Exclusive, OpenMode::Shared}) {
+                QString error;
+                out << (Table::open(p, mode, &error) ? QStringLiteral("abierta") : error);
+            }
+        return out.join(QLatin1Char('\n'));
+    };
+    QString got;
+    if (::geteuid() != 0) {
+        got = messages();
+    } else {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(2);
+            const QByteArray text = messages().toUtf8();
+            const bool written = ::write(fds[1], text.constData(), size_t(text.size())) == text.size();
+            ::_exit(written ? 0 : 3);
+        }
+        ::close(fds[1]);
+        QByteArray bytes;
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
+            bytes.append(buf, qsizetype(n));
+        ::close(fds[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        got = QString::fromUtf8(bytes);
+    }
+    EXPECT_EQ(got, (QStringList{
+                       QStringLiteral("No se puede abrir la tabla %1: no hay permiso para leerla.").arg(unreadable),
+                       QStringLiteral("No se puede abrir la tabla %1: no hay permiso para leerla.").arg(unreadable),
+                       QStringLiteral("No se puede abrir la tabla %1 en forma exclusiva: no hay permiso para escribir en ella.").arg(readOnly),
+                       QStringLiteral("abierta")})
+                       .join(QLatin1Char('\n')))
+        << got.toStdString();
 }

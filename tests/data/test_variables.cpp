@@ -180,3 +180,19 @@ TEST(Variables, FailedLoadChangesNothing)
     EXPECT_EQ(vars.text(QStringLiteral("i101d")), QStringLiteral("viejo"));
     EXPECT_EQ(vars.names().size(), 1);
 }
+
+TEST(Variables, ArrayElementsKeepTheNameAsStored)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "a.mem",
+                                   var("A%1B", 'A', QByteArray("\x02\x00\x00\x00", 4), 0) + text("A%1B", "x")
+                                       + text("A%1B", "y") + var("M%2", 'A', QByteArray("\x01\x00\x02\x00", 4), 0)
+                                       + text("M%2", "p") + text("M%2", "q") + "\x1A");
+    Variables vars;
+    QString error;
+    ASSERT_TRUE(vars.loadAdditive(path, &error)) << error.toStdString();
+    EXPECT_EQ(vars.text(QStringLiteral("a%1b(1)")), QStringLiteral("x"));
+    EXPECT_EQ(vars.text(QStringLiteral("a%1b(2)")), QStringLiteral("y"));
+    EXPECT_EQ(vars.text(QStringLiteral("m%2(1,2)")), QStringLiteral("q"));
+    EXPECT_FALSE(vars.has(QStringLiteral("a1b(%2)")));
+}
