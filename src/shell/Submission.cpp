@@ -1,5 +1,6 @@
 #include "shell/Submission.h"
 
+#include "data/CodePage.h"
 #include "data/TeacherFolder.h"
 #include "platform/services/Mail.h"
 #include "platform/services/MessageService.h"
@@ -13,6 +14,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace talvero {
 
@@ -104,8 +113,10 @@ Names makeNames(Session& s, const QString& teacherAddress, bool withMail)
     return n;
 }
 
-QString copyErrorText(bool mail)
+// The copy-error box; `failed` names the table that could not be copied, if one could not.
+QString copyErrorText(bool mail, const QString& failed)
 {
+    const QString which = failed.isEmpty() ? QString() : kCR + kCR + QStringLiteral("No se pudo copiar: ") + failed;
     const QStringList common{QStringLiteral("1. carpeta en Escritorio"), QStringLiteral("2. carpeta en Mis Documentos"),
                              QStringLiteral("3. nombre de carpeta muy larga"),
                              QStringLiteral("4. nombre de carpeta con caracteres especiales")};
@@ -114,11 +125,13 @@ QString copyErrorText(bool mail)
                 + QStringList{QStringLiteral("5. esta fuera del limite de tiempo de envío"), QString(),
                               QStringLiteral("Intene crear una carpeta C:\\K_TIVAR16 y copiar todo en ella"),
                               QStringLiteral("o copiar en un flash bajo la carpeta \\K_TIVAR16 y llevar a secretaría")})
-            .join(kCR);
+                   .join(kCR)
+            + which;
     return (QStringList{QStringLiteral("Error comprimir, razones:")} + common
             + QStringList{QStringLiteral("Intente crear una carpeta C:\\K_TIVAR y copiar todo en ella"),
                           QStringLiteral("o copiar en un flash bajo la carpeta \\K_TIVAR y llevar a secretaría")})
-        .join(kCR);
+               .join(kCR)
+        + which;
 }
 
 // Empties and removes a folder without following links (a link itself is removed). A plain
@@ -144,32 +157,108 @@ void prepareSubfolder(MessageService& m, const QString& path)
     QDir().mkdir(path);
 }
 
-// Copies the folder's own files whose names match the pattern (without regard to case).
-bool copyPattern(const QString& folder, const QString& pattern, const QString& dest)
+// A file name as the teacher reads it: text in this locale, else the secretary's Windows
+// code page.
+QString shownName(const QByteArray& raw)
 {
-    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    bool any = false;
-    for (const QFileInfo& fi : files) {
-        if (fi.isSymLink() || !fi.isFile() || !ZipBackend::matches(pattern, fi.fileName()))
+    const QString utf8 = QString::fromUtf8(raw);
+    return utf8.toUtf8() == raw ? utf8 : decodeCodePage(raw, 1252);
+}
+
+bool writeAll(int fd, const char* data, ssize_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
             continue;
-        const QString target = dest + QLatin1Char('/') + fi.fileName();
-        if (!QFile::copy(fi.absoluteFilePath(), target))
+        if (n <= 0)
             return false;
-        // A read-only or hidden source must not keep its copy out of the archive.
-        if (!QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                               | QFileDevice::ReadGroup | QFileDevice::ReadOther))
-            return false;
-        any = true;
+        data += n;
+        size -= n;
     }
-    return any;
+    return true;
+}
+
+// Copies one file byte for byte, by the bytes of its path, with the source's modification
+// time and plain permissions (a read-only or hidden source must not keep its copy out of the
+// archive). A copy that fails half way is removed.
+bool copyFile(const QByteArray& from, const QByteArray& to)
+{
+    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (in < 0)
+        return false;
+    struct stat st;
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return false;
+    }
+    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (!writeAll(out, buf, n)) {
+            ok = false;
+            break;
+        }
+    }
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    ok = ok && ::fchmod(out, 0644) == 0 && ::futimens(out, times) == 0;
+    ok = ::close(out) == 0 && ok;
+    ::close(in);
+    if (!ok)
+        ::unlink(to.constData());
+    return ok;
+}
+
+struct CopyResult {
+    bool ok = false;
+    QString failed;  // the file whose copy failed, as shown to the teacher
+};
+
+// Copies the folder's own files whose names match the pattern (without regard to case),
+// whatever bytes their names hold. Fails when none matches or at the first failed copy.
+CopyResult copyPattern(const QString& folder, const QString& pattern, const QString& dest)
+{
+    const QByteArray from = QFile::encodeName(folder);
+    const QByteArray to = QFile::encodeName(dest);
+    std::vector<QByteArray> names;
+    if (DIR* d = ::opendir(from.constData())) {
+        while (const dirent* e = ::readdir(d)) {
+            struct stat st;
+            if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+                && ZipBackend::matches(pattern, QFile::decodeName(e->d_name)))
+                names.emplace_back(e->d_name);
+        }
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    for (const QByteArray& name : names)
+        if (!copyFile(from + '/' + name, to + '/' + name))
+            return {false, shownName(name)};
+    return {!names.empty(), QString()};
 }
 
 void copyTables(MessageService& m, const Names& n, bool mail)
 {
     const QString folder = n.folderPath;
+    // Without the subfolder no copy can be made, and no table is to blame.
+    const QFileInfo sub(n.subfolder);
+    const bool subfolderMade = sub.isDir() && !sub.isSymLink();
     for (const QString& pattern : {QStringLiteral("0*.dbf"), QStringLiteral("g_*.dbf"), QStringLiteral("g_instit.mem")}) {
-        if (!copyPattern(folder, pattern, n.subfolder)) {
-            m.stop(copyErrorText(mail));
+        const CopyResult r = copyPattern(folder, pattern, n.subfolder);
+        if (!r.ok) {
+            m.stop(copyErrorText(mail, subfolderMade ? r.failed : QString()));
             return;
         }
     }
@@ -197,6 +286,15 @@ bool commonChecks(Session& s)
     const QString path = teacherFolderPath(s);
     if (path.contains(QLatin1Char(' '))) {
         m.stop(QStringLiteral("NO debe contener espacios la carpeta") + kCR + path);
+        return false;
+    }
+    // The archiver's list takes "|" between entries and "\" between folders.
+    if (path.contains(QLatin1Char('|'))) {
+        m.stop(QStringLiteral("NO debe contener el signo | (barra vertical) la carpeta") + kCR + path);
+        return false;
+    }
+    if (path.contains(QLatin1Char('\\'))) {
+        m.stop(QStringLiteral("NO debe contener el signo \\ (barra invertida) la carpeta") + kCR + path);
         return false;
     }
     s.setDateMode(DateMode::Short);

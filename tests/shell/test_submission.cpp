@@ -2,18 +2,26 @@
 #include "platform/services/Session.h"
 #include "platform/services/ZipBackend.h"
 #include "shell/Submission.h"
+#include "support/FileSizeLimit.h"
 #include "support/smtp_peer.h"
 #include "support/zip_tools.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace talvero;
 using namespace talvero::testing;
@@ -37,6 +45,58 @@ const QString kArchiveCopyError = QStringList{
     u"o copiar en un flash bajo la carpeta \\K_TIVAR y llevar a secretaría"_qs}.join(u'\r');
 const QString kCauses = u"Causas:\r1. esta trabajando en el escritorio, crear carpeta TALVERO en C: y trabaje en ella\r"
                         "2. No tiene acceso a internet"_qs;
+
+// File names of a folder as the system holds them, bytes and all, sorted.
+QList<QByteArray> rawNames(const QString& folder)
+{
+    QList<QByteArray> out;
+    if (DIR* d = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent* e = ::readdir(d)) {
+            const QByteArray n(e->d_name);
+            if (n != "." && n != "..")
+                out << n;
+        }
+        ::closedir(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+QByteArray rawPath(const QString& folder, const QByteArray& name)
+{
+    return QFile::encodeName(folder) + '/' + name;
+}
+
+void writeRaw(const QByteArray& path, const QByteArray& bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path.constData();
+    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+    ::close(fd);
+}
+
+QByteArray readRaw(const QByteArray& path)
+{
+    QByteArray out;
+    const int fd = ::open(path.constData(), O_RDONLY);
+    if (fd < 0)
+        return out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0)
+        out.append(buf, qsizetype(n));
+    ::close(fd);
+    return out;
+}
+
+// The entry names as zipinfo lists them, bytes as stored, sorted.
+QList<QByteArray> rawZipEntries(const QString& archive)
+{
+    QList<QByteArray> out = runProgram(u"zipinfo"_qs, {u"-1"_qs, archive}).out.split('\n');
+    out.removeAll(QByteArray());
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 // A backend that is missing, or present but writing no archive.
 class BrokenBackend : public ZipBackend {
@@ -532,4 +592,119 @@ TEST_F(SubmissionMailTest, FailedSendsEndWithTheCausesAndLeaveNothing)
     EXPECT_TRUE(good.messages().isEmpty());
     EXPECT_TRUE(untrusted.messages().isEmpty());
     EXPECT_TRUE(plain.messages().isEmpty());
+}
+
+TEST_F(SubmissionTest, FolderPathsTheArchiveListCannotCarryAreRefused)
+{
+    struct Case {
+        QString folder;
+        QString text;
+    } cases[] = {
+        {u"K|TIVAR16"_qs, u"NO debe contener el signo | (barra vertical) la carpeta"_qs},
+        {u"K\\TIVAR16"_qs, u"NO debe contener el signo \\ (barra invertida) la carpeta"_qs},
+    };
+    // Folders named like the part before the sign, with tables of their own.
+    writeFile(m_tmp.path() + u"/K/0FUERA.dbf"_qs, "outside");
+    writeFile(m_tmp.path() + u"/K/TIVAR16/1Q1P-Lcdo.-0042/0FUERA.dbf"_qs, "outside");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        m_folder = m_tmp.path() + u'/' + c.folder;
+        writeFolder();
+        const QStringList before = folderListing();
+        const QStringList outside = QDir(m_tmp.path() + u"/K"_qs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        for (auto button : {&comprimirArchivos, &enviarNotasEmail}) {
+            m_msgs = MessageRecorder();
+            openSession();
+            EXPECT_FALSE(button(*m_session, nullptr));
+            ASSERT_EQ(m_msgs.boxes.size(), 1u);
+            EXPECT_EQ(m_msgs.boxes[0].text, c.text + u'\r' + m_folder + u'/');
+            EXPECT_EQ(m_msgs.boxes[0].icon, MsgIcon::Stop);
+            EXPECT_EQ(m_msgs.boxes[0].title, u"Orvane B."_qs);
+            EXPECT_EQ(m_msgs.boxes[0].timeoutMs, 0);
+            EXPECT_TRUE(m_msgs.statusHistory.isEmpty());
+            EXPECT_EQ(m_session->dateMode(), DateMode::Long);
+            EXPECT_TRUE(m_session->areas().area(1)->isOpen());
+            expectNothingLeft(before);
+            EXPECT_EQ(QDir(m_tmp.path() + u"/K"_qs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), outside);
+            m_session.reset();
+        }
+    }
+}
+
+TEST_F(SubmissionTest, TablesNamedInAnotherCodePageTravelAsTheyAre)
+{
+    writeFolder();
+    // Windows-1252 bytes, not text in this program's locale: "0MUÑOZ.dbf", "g_año.dbf".
+    const QByteArray classTable("0MU\xD1OZ.dbf"), secretaryTable("g_a\xF1o.dbf"), other("x\xD1.dbf");
+    writeRaw(rawPath(m_folder, classTable), "class table");
+    writeRaw(rawPath(m_folder, secretaryTable), "secretary's table");
+    writeRaw(rawPath(m_folder, other), "stays home");
+    QList<QByteArray> expected;
+    for (const QByteArray& n : rawNames(m_folder)) {
+        const QByteArray l = n.toLower();
+        if ((l.startsWith('0') || l.startsWith("g_")) && (l.endsWith(".dbf") || l == "g_instit.mem"))
+            expected << n;
+    }
+    ASSERT_TRUE(expected.contains(classTable) && expected.contains(secretaryTable));
+    openSession();
+
+    EXPECT_TRUE(comprimirArchivos(*m_session, nullptr));
+    ASSERT_EQ(m_msgs.boxes.size(), 1u);
+    EXPECT_TRUE(m_msgs.boxes[0].text.startsWith(u"Archivo creado ->"_qs)) << m_msgs.boxes[0].text.toStdString();
+    const QString archive = m_folder + u"/1Q1P-Lcdo.-0042.zip"_qs;
+    EXPECT_EQ(rawZipEntries(archive), expected);
+    // unzip writes every entry back under its stored name, with the table's bytes.
+    const QString out = m_tmp.path() + u"/out"_qs;
+    ASSERT_EQ(runProgram(u"unzip"_qs, {u"-qd"_qs, out, archive}).exitCode, 0);
+    EXPECT_EQ(rawNames(out), expected);
+    for (const QByteArray& n : expected)
+        EXPECT_EQ(readRaw(rawPath(out, n)), readRaw(rawPath(m_folder, n))) << n.constData();
+}
+
+TEST_F(SubmissionTest, ACopyThatFailsIsNamedInTheCopyErrorBox)
+{
+    writeFolder();
+    // Named in Windows-1252 and too big for the space left: its copy fails, and the box names
+    // it as the teacher sees it; the tables after it are not copied.
+    writeRaw(rawPath(m_folder, "0ZZ\xD1U.dbf"), QByteArray(256 * 1024, 'x'));
+    openSession();
+    {
+        test::FileSizeLimit limit(128 * 1024);
+        EXPECT_TRUE(comprimirArchivos(*m_session, nullptr));
+    }
+    ASSERT_EQ(m_msgs.boxes.size(), 2u);
+    EXPECT_EQ(m_msgs.boxes[0].text, kArchiveCopyError + u"\r\rNo se pudo copiar: 0ZZÑU.dbf"_qs);
+    EXPECT_EQ(m_msgs.boxes[0].icon, MsgIcon::Stop);
+    EXPECT_TRUE(m_msgs.boxes[1].text.startsWith(u"Archivo creado ->"_qs));
+    // The class tables before it travel; its cut-short copy does not.
+    const QList<QByteArray> entries = rawZipEntries(m_folder + u"/1Q1P-Lcdo.-0042.zip"_qs);
+    EXPECT_FALSE(entries.isEmpty());
+    for (const QByteArray& e : entries)
+        EXPECT_TRUE(e.startsWith('0') && e != "0ZZ\xD1U.dbf") << e.constData();
+}
+
+TEST_F(SubmissionTest, ArchiveEntriesAreDatedAsTheTables)
+{
+    writeFolder();
+    // Each table dated at its own even second (the archive keeps two-second steps).
+    QMap<QString, QString> dated;
+    qint64 when = QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30)).toSecsSinceEpoch();
+    for (const QString& n : expectedEntries()) {
+        const QByteArray p = QFile::encodeName(m_folder + u'/' + n);
+        const timespec times[2] = {{time_t(when), 0}, {time_t(when), 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, p.constData(), times, 0), 0);
+        dated[n] = QDateTime::fromSecsSinceEpoch(when).toString(u"yyyyMMdd.HHmmss"_qs);
+        when -= 86400 + 3602;
+    }
+    openSession();
+    EXPECT_TRUE(comprimirArchivos(*m_session, nullptr));
+    // zipinfo -T: "-rw-r--r--  3.0 unx  1234 bx defN 20240315.102030 name".
+    const ProcessResult r = runProgram(u"zipinfo"_qs, {u"-T"_qs, m_folder + u"/1Q1P-Lcdo.-0042.zip"_qs});
+    QMap<QString, QString> listed;
+    for (const QString& line : QString::fromUtf8(r.out).split(u'\n')) {
+        const QStringList f = line.split(u' ', Qt::SkipEmptyParts);
+        if (f.size() == 8 && f[0].startsWith(u'-'))
+            listed[f[7]] = f[6];
+    }
+    EXPECT_EQ(listed, dated) << r.out.constData();
 }

@@ -426,3 +426,32 @@ TEST_F(ZipTest, OverwriteModesAndFlatExtraction)
     EXPECT_EQ(readFile(path(u"flat/b.dbf"_qs)), QByteArray("bee"));
     EXPECT_FALSE(QFile::exists(path(u"flat/a.dbf"_qs)));
 }
+
+TEST_F(ZipTest, AFolderWithABarInItsNameIsPackedAloneFromIt)
+{
+    // "a|b/sub" is the folder named; "a" and "b/sub" (from the current folder) lie outside it.
+    writeFile(path(u"a|b/sub/0A1.DBF"_qs), "inside");
+    writeFile(path(u"a|b/sub/g_exten.dbf"_qs), "exten");
+    writeFile(path(u"a|b/fuera_arriba.dbf"_qs), "beside the named folder");
+    writeFile(path(u"a/fuera.dbf"_qs), "outside");
+    writeFile(path(u"b/sub/otro.dbf"_qs), "outside too");
+    writeFile(path(u"c/g_instit.mem"_qs), "second entry");
+
+    zip z(m_msgs);
+    z.ArchivoZip = path(u"out.zip"_qs);
+    z.ArchivosIncluir = path(u"a|b/sub/*.*"_qs) + u"|"_qs + path(u"c/*.mem"_qs);
+    z.GuardarEstructura = 0;
+    EXPECT_EQ(z.comprimir(), 3);
+    QStringList entries = zipEntries(path(u"out.zip"_qs));
+    entries.sort();
+    EXPECT_EQ(entries, (QStringList{u"0A1.DBF"_qs, u"g_exten.dbf"_qs, u"g_instit.mem"_qs}));
+
+    // The same from the folder's own relative name.
+    z.ArchivosIncluir = u"a|b\\sub"_qs;
+    z.GuardarEstructura = 1;
+    EXPECT_EQ(z.comprimir(), 2);
+    entries = zipEntries(path(u"out.zip"_qs));
+    entries.sort();
+    EXPECT_EQ(entries, (QStringList{u"0A1.DBF"_qs, u"g_exten.dbf"_qs}));
+    EXPECT_TRUE(m_msgs.boxes.empty());
+}

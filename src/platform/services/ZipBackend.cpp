@@ -6,9 +6,13 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <algorithm>
 #include <chrono>
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <vector>
 #include <zip.h>
 
 namespace talvero {
@@ -39,6 +43,49 @@ bool hasWildcard(const QString& s)
     return s.contains(QLatin1Char('*')) || s.contains(QLatin1Char('?'));
 }
 
+QString absoluteEntry(const QString& entry)
+{
+    return QDir::cleanPath(QDir::current().absoluteFilePath(entry));
+}
+
+// True when `joined`, pieces of a list put back together around their "|", names something
+// that exists: a file or folder of that very name, or a pattern inside a folder whose own
+// path holds the "|".
+bool namesExistingPath(const QString& joined)
+{
+    const QString e = normalised(ZipBackend::trimBlanks(joined));
+    const QString abs = absoluteEntry(e);
+    if (!hasWildcard(e))
+        return QFileInfo::exists(abs);
+    const qsizetype slash = abs.lastIndexOf(QLatin1Char('/'));
+    const QString dir = abs.left(slash);
+    return !abs.mid(slash + 1).contains(QLatin1Char('|')) && dir.contains(QLatin1Char('|'))
+        && QFileInfo(dir).isDir();
+}
+
+// The entries of a list of paths to pack or leave out. A "|" inside an existing path (a
+// folder "a|b") does not split it: such a path is one entry, and no part of it names
+// anything on its own.
+QStringList pathEntries(const QString& list)
+{
+    const QStringList pieces = list.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        qsizetype last = i;
+        for (qsizetype j = pieces.size() - 1; j > i; --j) {
+            if (namesExistingPath(pieces.mid(i, j - i + 1).join(QLatin1Char('|')))) {
+                last = j;
+                break;
+            }
+        }
+        const QString e = normalised(ZipBackend::trimBlanks(pieces.mid(i, last - i + 1).join(QLatin1Char('|'))));
+        if (!e.isEmpty())
+            out << e;
+        i = last;
+    }
+    return out;
+}
+
 bool globMatch(QStringView p, QStringView n)
 {
     // Iterative match with one backtrack point for the last "*".
@@ -63,150 +110,180 @@ bool globMatch(QStringView p, QStringView n)
     return pi == p.size();
 }
 
+// Paths and names are kept as the system's bytes: a name that is not text in this
+// locale (a file named in another code page) is still found, read and stored.
 struct Candidate {
-    QString absPath;
-    QString entryName;  // as stored in the archive, "/" separated; ends in "/" for folders
+    QByteArray absPath;
+    QByteArray entryName;  // as stored in the archive, "/" separated; ends in "/" for folders
     bool isDir = false;
 };
+
+struct FolderEntry {
+    QByteArray name;
+    mode_t mode = 0;  // of the entry itself, links not followed
+};
+
+// The entries of a folder, sorted by their bytes.
+std::vector<FolderEntry> listFolder(const QByteArray& dir)
+{
+    std::vector<FolderEntry> out;
+    DIR* d = ::opendir(dir.isEmpty() ? "/" : dir.constData());
+    if (!d)
+        return out;
+    while (const dirent* e = ::readdir(d)) {
+        const QByteArray name(e->d_name);
+        if (name == "." || name == "..")
+            continue;
+        struct stat st;
+        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+            out.push_back({name, st.st_mode});
+    }
+    ::closedir(d);
+    std::sort(out.begin(), out.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    return out;
+}
+
+QByteArray joinPath(const QByteArray& dir, const QByteArray& name)
+{
+    return dir.endsWith('/') ? dir + name : dir + '/' + name;
+}
+
+bool hidden(const QByteArray& name)
+{
+    return name.startsWith('.');
+}
 
 class Packer {
 public:
     explicit Packer(const PackJob& job) : m_job(job)
     {
-        m_archiveAbs = QFileInfo(normalised(ZipBackend::trimBlanks(job.archiveName))).absoluteFilePath();
-        for (const QString& e : listEntries(job.exclude))
+        m_archiveAbs = QFile::encodeName(absoluteEntry(normalised(ZipBackend::trimBlanks(job.archiveName))));
+        for (const QString& e : pathEntries(job.exclude))
             m_excludes << e;
     }
 
     void collect()
     {
-        for (const QString& entry : listEntries(m_job.include))
+        for (const QString& entry : pathEntries(m_job.include))
             collectEntry(entry);
     }
 
     const std::vector<Candidate>& candidates() const { return m_items; }
 
 private:
-    bool excluded(const QFileInfo& fi) const
+    bool excluded(const QByteArray& abs, const QByteArray& name) const
     {
         for (const QString& e : m_excludes) {
             if (e.contains(QLatin1Char('/'))) {
-                const QString abs = QDir::cleanPath(QDir::current().absoluteFilePath(e));
-                if (ZipBackend::matches(abs, fi.absoluteFilePath()))
+                if (ZipBackend::matches(absoluteEntry(e), QFile::decodeName(abs)))
                     return true;
-            } else if (ZipBackend::matches(e, fi.fileName())) {
+            } else if (ZipBackend::matches(e, QFile::decodeName(name))) {
                 return true;
             }
         }
         return false;
     }
 
-    bool attributesAllow(const QFileInfo& fi) const
-    {
-        if (m_job.includeHidden <= 0 && fi.fileName().startsWith(QLatin1Char('.')))
-            return false;
-        if (m_job.includeReadOnly <= 0 && !(fi.permissions() & QFileDevice::WriteOwner))
-            return false;
-        return true;
-    }
-
-    QString entryName(const QString& base, const QFileInfo& fi) const
+    QByteArray entryName(const QByteArray& base, const QByteArray& abs, const QByteArray& name) const
     {
         switch (m_job.saveStructure) {
         case 0:
-            return fi.fileName();
+            return name;
         case 2: {
-            QString p = fi.absoluteFilePath();
-            while (p.startsWith(QLatin1Char('/')))
+            QByteArray p = abs;
+            while (p.startsWith('/'))
                 p.remove(0, 1);
             return p;
         }
-        default:
-            return QDir(base).relativeFilePath(fi.absoluteFilePath());
+        default: {
+            const QByteArray prefix = base.endsWith('/') ? base : base + '/';
+            return abs.startsWith(prefix) ? abs.mid(prefix.size()) : name;
+        }
         }
     }
 
-    void addFile(const QString& base, const QFileInfo& fi)
+    void addFile(const QByteArray& base, const QByteArray& dir, const FolderEntry& f)
     {
-        const QString abs = fi.absoluteFilePath();
+        const QByteArray abs = joinPath(dir, f.name);
         if (abs == m_archiveAbs || m_seen.contains(abs))
             return;
-        if (!attributesAllow(fi) || excluded(fi))
+        if (m_job.includeHidden <= 0 && hidden(f.name))
+            return;
+        if (m_job.includeReadOnly <= 0 && !(f.mode & S_IWUSR))
+            return;
+        if (excluded(abs, f.name))
             return;
         m_seen.insert(abs);
-        m_items.push_back({abs, entryName(base, fi), false});
+        m_items.push_back({abs, entryName(base, abs, f.name), false});
     }
 
-    void addDir(const QString& base, const QFileInfo& fi, bool empty)
+    void addDir(const QByteArray& base, const QByteArray& abs, const QByteArray& name, bool empty)
     {
         if (m_job.saveStructure == 0)
             return;
         if ((empty ? m_job.emptyDirectoryEntries : m_job.directoryEntries) <= 0)
             return;
-        const QString abs = fi.absoluteFilePath() + QLatin1Char('/');
-        if (m_seen.contains(abs))
+        const QByteArray key = abs + '/';
+        if (m_seen.contains(key))
             return;
-        if (m_job.includeHidden <= 0 && fi.fileName().startsWith(QLatin1Char('.')))
-            return;
-        m_seen.insert(abs);
-        m_items.push_back({abs, entryName(base, fi) + QLatin1Char('/'), true});
+        m_seen.insert(key);
+        m_items.push_back({key, entryName(base, abs, name) + '/', true});
     }
 
-    void walk(const QString& base, const QString& dir, const QString& mask)
+    void walk(const QByteArray& base, const QByteArray& dir, const QString& mask)
     {
-        QDir d(dir);
-        const QFileInfoList infos = d.entryInfoList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QFileInfo& fi : infos) {
-            if (fi.isSymLink())
+        for (const FolderEntry& f : listFolder(dir)) {
+            if (S_ISLNK(f.mode))
                 continue;  // links are never followed nor packed
-            if (fi.isDir()) {
+            if (S_ISDIR(f.mode)) {
                 if (m_job.recurse <= 0)
                     continue;
-                if (m_job.includeHidden <= 0 && fi.fileName().startsWith(QLatin1Char('.')))
+                if (m_job.includeHidden <= 0 && hidden(f.name))
                     continue;
-                const bool empty = QDir(fi.absoluteFilePath())
-                                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                  | QDir::NoDotAndDotDot)
-                                       .isEmpty();
-                addDir(base, fi, empty);
-                walk(base, fi.absoluteFilePath(), mask);
-            } else if (fi.isFile()) {
-                if (ZipBackend::matches(mask, fi.fileName()))
-                    addFile(base, fi);
+                const QByteArray abs = joinPath(dir, f.name);
+                addDir(base, abs, f.name, listFolder(abs).empty());
+                walk(base, abs, mask);
+            } else if (S_ISREG(f.mode)) {
+                if (ZipBackend::matches(mask, QFile::decodeName(f.name)))
+                    addFile(base, dir, f);
             }
         }
     }
 
     void collectEntry(const QString& entry)
     {
-        const QString abs = QDir::cleanPath(QDir::current().absoluteFilePath(entry));
-        const QFileInfo fi(abs);
-        if (!hasWildcard(entry) && fi.isDir() && !fi.isSymLink()) {
-            walk(abs, abs, QStringLiteral("*"));
+        const QString abs = absoluteEntry(entry);
+        struct stat st;
+        if (!hasWildcard(entry) && ::lstat(QFile::encodeName(abs).constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            walk(QFile::encodeName(abs), QFile::encodeName(abs), QStringLiteral("*"));
             return;
         }
         const qsizetype slash = abs.lastIndexOf(QLatin1Char('/'));
-        const QString dir = slash <= 0 ? QStringLiteral("/") : abs.left(slash);
+        const QByteArray dir = QFile::encodeName(slash <= 0 ? QStringLiteral("/") : abs.left(slash));
         const QString mask = abs.mid(slash + 1);
         if (!hasWildcard(mask)) {
             // One named file (its name without regard to case), at its own level only.
-            const QFileInfoList infos = QDir(dir).entryInfoList(
-                QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-            for (const QFileInfo& f : infos)
-                if (!f.isSymLink() && f.isFile() && ZipBackend::matches(mask, f.fileName()))
-                    addFile(dir, f);
+            for (const FolderEntry& f : listFolder(dir))
+                if (S_ISREG(f.mode) && ZipBackend::matches(mask, QFile::decodeName(f.name)))
+                    addFile(dir, dir, f);
             return;
         }
         walk(dir, dir, mask);
     }
 
     const PackJob& m_job;
-    QString m_archiveAbs;
+    QByteArray m_archiveAbs;
     QStringList m_excludes;
-    QSet<QString> m_seen;
+    QSet<QByteArray> m_seen;
     std::vector<Candidate> m_items;
 };
+
+// Names that are UTF-8 are stored as such; any other bytes are stored as they are, without
+// the UTF-8 mark.
+zip_flags_t nameEncoding(const QByteArray& name)
+{
+    return QString::fromUtf8(name).toUtf8() == name ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_CP437;
+}
 
 int deflateLevel(int level)
 {
@@ -314,22 +391,22 @@ int ZipBackend::pack(const PackJob& job)
         return 0;
     const QByteArray password = job.password.toUtf8();
     for (const Candidate& c : packer.candidates()) {
-        const QByteArray name = c.entryName.toUtf8();
+        const QByteArray& name = c.entryName;
         zip_int64_t idx = -1;
         if (c.isDir) {
-            idx = zip_dir_add(za, name.constData(), ZIP_FL_ENC_UTF_8);
+            idx = zip_dir_add(za, name.constData(), nameEncoding(name));
             if (idx < 0) {
                 zip_discard(za);
                 return 0;
             }
             continue;
         }
-        zip_source_t* src = zip_source_file(za, QFile::encodeName(c.absPath).constData(), 0, -1);
+        zip_source_t* src = zip_source_file(za, c.absPath.constData(), 0, -1);
         if (!src) {
             zip_discard(za);
             return 0;
         }
-        idx = zip_file_add(za, name.constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        idx = zip_file_add(za, name.constData(), src, ZIP_FL_OVERWRITE | nameEncoding(name));
         if (idx < 0) {
             zip_source_free(src);
             zip_discard(za);
