@@ -98,6 +98,61 @@ class SubmissionEndToEnd(unittest.TestCase):
         self.check_archive(folder, archive)
         self.assertFalse(os.path.exists(os.path.join(folder, '1Q1P-Lcdo.-0042')))
 
+    def test_archive_keeps_every_table_name_and_date(self):
+        folder = os.path.join(harness.new_folder('nombres'), 'K_TIVAR')
+        fixtures.write_teacher_folder(folder, mail=None)
+        raw = os.fsencode(folder)
+        # Windows-1252 names, not text in the program's locale.
+        for name in (b'0MU\xd1OZ.dbf', b'g_a\xf1o.dbf'):
+            with open(os.path.join(raw, name), 'wb') as fh:
+                fh.write(b'tabla ' + name)
+        wanted = sorted(n for n in os.listdir(raw)
+                        if (n.lower().startswith((b'0', b'g_')) and n.lower().endswith(b'.dbf'))
+                        or n.lower() == b'g_instit.mem')
+        # Every table dated a day and an hour apart, at even seconds.
+        when = int(time.mktime((2024, 3, 15, 10, 20, 30, 0, 0, -1)))
+        dated = {}
+        for n in wanted:
+            os.utime(os.path.join(raw, n), (when, when))
+            dated[n] = time.strftime('%Y%m%d.%H%M%S', time.localtime(when)).encode()
+            when -= 86400 + 3602
+        with harness.Desktop() as d:
+            d.start(folder)
+            panel = d.wait_window(contains=' - 2023-2024')
+            d.press(panel, 'Comprimir Archivos')
+            press_one(d, wait_box(d, 'Archivo creado ->'), OK)
+            self.assertEqual(d.wait_exit(), 0)
+        archive = os.path.join(folder, '1Q1P-Lcdo.-0042.zip')
+        # zipinfo -T: "-rw-r--r--  3.0 unx  1234 bx defN 20240315.102030 name", names as stored.
+        out = subprocess.run(['zipinfo', '-T', archive], capture_output=True, check=True).stdout
+        listed = {}
+        for line in out.splitlines():
+            f = line.split(None, 7)
+            if len(f) == 8 and f[0].startswith(b'-'):
+                listed[f[7]] = f[6]
+        self.assertEqual(listed, dated)
+
+    def test_a_folder_path_with_a_bar_is_refused(self):
+        base = harness.new_folder('barra')
+        folder = os.path.join(base, 'K|TIVAR')
+        fixtures.write_teacher_folder(folder, mail=None)
+        # A folder named like the part before the bar, with a table of its own.
+        os.makedirs(os.path.join(base, 'K'))
+        with open(os.path.join(base, 'K', '0FUERA.dbf'), 'wb') as fh:
+            fh.write(b'outside')
+        before = harness.snapshot(base)
+        with harness.Desktop() as d:
+            d.start(folder)
+            panel = d.wait_window(contains=' - 2023-2024')
+            d.press(panel, 'Comprimir Archivos')
+            box = wait_box(d, 'NO debe contener el signo |')
+            self.assertEqual(box['title'], 'Orvane B.')
+            self.assertIn(folder + '/', box['text'])
+            press_one(d, box, OK)
+            self.assertTrue(d.running())
+            self.assertEqual(harness.changed(before, harness.snapshot(base)),
+                             {'added': [], 'removed': [], 'changed': []})
+
     def start_server(self, base):
         certs = os.path.join(base, 'certs')
         make_certificates(certs)
