@@ -216,12 +216,13 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenMode mode, QString* 
         const int e = errno;
         if (e == ENOENT)
             return fail(QStringLiteral("No existe la tabla %1.").arg(who));
-        // An exclusive opening wants both; say which one is missing.
-        const bool readable = mode == OpenMode::Exclusive && ::faccessat(AT_FDCWD, native.constData(), R_OK, AT_EACCESS) == 0;
-        if (e == EACCES || e == EROFS || e == EPERM)
+        if (e == EACCES || e == EROFS || e == EPERM) {
+            // An exclusive opening needs both permissions: say which one is missing.
+            const bool readable = mode == OpenMode::Exclusive && ::faccessat(AT_FDCWD, native.constData(), R_OK, AT_EACCESS) == 0;
             return fail(readable
                             ? QStringLiteral("No se puede abrir la tabla %1 en forma exclusiva: no hay permiso para escribir en ella.").arg(who)
                             : QStringLiteral("No se puede abrir la tabla %1: no hay permiso para leerla.").arg(who));
+        }
         return fail(QStringLiteral("No se puede abrir la tabla %1: %2.").arg(who, osError(e)));
     }
 
