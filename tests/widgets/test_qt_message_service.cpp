@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QAbstractButton>
+#include <QThread>
 #include <QApplication>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 using namespace talvero;
 
@@ -58,10 +60,48 @@ MsgAnswer showAndAct(QtMessageService& s, const MessageBoxSpec& desc, Seen& seen
     return s.show(desc);
 }
 
+// The status window when it is shown, else nullptr.
+QWidget* shownStatusWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowTitle() == QLatin1String("Estado") && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// Counts the paints of the status window and keeps the text its label last painted.
+class PaintLog : public QObject {
+public:
+    int windowPaints = 0;
+    QStringList labelTexts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            if (auto* label = qobject_cast<QLabel*>(watched))
+                labelTexts << label->text();
+            else
+                ++windowPaints;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 class QtMessageServiceTest : public ::testing::Test {
 protected:
     void SetUp() override { app(); }
+    // The program's main window, shown, with the status window standing over it.
+    QWidget& mainWindow()
+    {
+        m_main = std::make_unique<QWidget>();
+        m_main->setGeometry(100, 100, 1000, 640);
+        m_main->show();
+        service.setMainWindow(m_main.get());
+        return *m_main;
+    }
     QtMessageService service;
+    std::unique_ptr<QWidget> m_main;
 };
 
 TEST_F(QtMessageServiceTest, StopBoxShowsLinesAsPlainText)
@@ -134,10 +174,7 @@ TEST_F(QtMessageServiceTest, BoxClosesItselfAfterItsTimeOut)
 
 TEST_F(QtMessageServiceTest, StatusWindowStandsOverTheMainWindow)
 {
-    QWidget main;
-    main.setGeometry(100, 100, 1000, 640);
-    main.show();
-    service.setMainWindow(&main);
+    QWidget& main = mainWindow();
     service.status(QStringLiteral("Un momento por favor, exportando a Excel...!"));
     EXPECT_EQ(service.statusText(), QStringLiteral("Un momento por favor, exportando a Excel...!"));
     QWidget* window = nullptr;
@@ -164,6 +201,85 @@ TEST_F(QtMessageServiceTest, StatusWindowStandsOverTheMainWindow)
     while (window->isVisible() && waited.elapsed() < 3000)
         QTest::qWait(20);
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(QtMessageServiceTest, StatusWindowGoesAtTheNextKeyOrClickInAnyWindowOfTheProgram)
+{
+    QWidget& main = mainWindow();
+    QWidget sheet;  // another window of the program, e.g. a grade sheet
+    sheet.setGeometry(150, 150, 600, 400);
+    sheet.show();
+    const struct {
+        const char* name;
+        std::function<void()> input;
+    } cases[] = {
+        {"key in another window", [&] { QTest::keyClick(&sheet, Qt::Key_A); }},
+        {"click in another window", [&] { QTest::mouseClick(&sheet, Qt::LeftButton, {}, QPoint(10, 10)); }},
+        {"key in the main window", [&] { QTest::keyClick(&main, Qt::Key_Tab); }},
+        {"click in the main window", [&] { QTest::mouseClick(&main, Qt::LeftButton, {}, QPoint(10, 10)); }},
+        {"double click", [&] { QTest::mouseDClick(&sheet, Qt::LeftButton, {}, QPoint(10, 10)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.status(QStringLiteral("Listo"));
+        QWidget* window = shownStatusWindow();
+        ASSERT_NE(window, nullptr);
+        // Kept over the program's windows only, never over another program's.
+        EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QTest::qWait(30);  // no time-out: it waits for the teacher
+        EXPECT_NE(shownStatusWindow(), nullptr);
+        c.input();
+        EXPECT_EQ(shownStatusWindow(), nullptr);
+        EXPECT_TRUE(service.statusText().isEmpty());
+    }
+    // A key or a click with no status window shown changes nothing; the next text shows again.
+    QTest::keyClick(&sheet, Qt::Key_B);
+    service.status(QStringLiteral("Procesando: Núñez"));
+    ASSERT_NE(shownStatusWindow(), nullptr);
+    EXPECT_EQ(service.statusText(), QStringLiteral("Procesando: Núñez"));
+}
+
+TEST_F(QtMessageServiceTest, StatusTextsPaintAtMostOncePerFrameAndTheLastOneIsShown)
+{
+    mainWindow();
+    service.status(QStringLiteral("Un momento por favor, exportando a Excel...!"));
+    QWidget* window = shownStatusWindow();
+    ASSERT_NE(window, nullptr);
+    auto* label = window->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    PaintLog log;
+    window->installEventFilter(&log);
+    label->installEventFilter(&log);
+
+    // Texts that come quicker than the screen's frames: every one is the status text at
+    // once, the window is painted once per frame at most.
+    QElapsedTimer t;
+    t.start();
+    for (int i = 1; i <= 300; ++i) {
+        const QString text = QStringLiteral("Procesando: ALUMNO %1").arg(i);
+        service.status(text);
+        ASSERT_EQ(service.statusText(), text);
+    }
+    service.status(QStringLiteral("Listo"));
+    const qint64 elapsed = t.elapsed();
+    EXPECT_LE(log.windowPaints, elapsed / QtMessageService::kFrameMs + 1) << elapsed << " ms";
+    EXPECT_EQ(label->text(), QStringLiteral("Listo"));
+    // The last text is painted within a frame once the program waits again.
+    QElapsedTimer waited;
+    waited.start();
+    while (log.labelTexts.value(log.labelTexts.size() - 1) != QStringLiteral("Listo") && waited.elapsed() < 1000)
+        QTest::qWait(5);
+    EXPECT_EQ(log.labelTexts.value(log.labelTexts.size() - 1), QStringLiteral("Listo"));
+
+    // Texts a frame or more apart, with blocking work between them: each one is painted
+    // when it is set, before the work goes on.
+    for (const QString& text : {QStringLiteral("Procesando: Peña"), QStringLiteral("Procesando: Ávila")}) {
+        QThread::msleep(QtMessageService::kFrameMs + 4);
+        const int before = log.windowPaints;
+        service.status(text);
+        EXPECT_EQ(log.windowPaints, before + 1);
+        EXPECT_EQ(log.labelTexts.value(log.labelTexts.size() - 1), text);
+    }
 }
 
 }  // namespace

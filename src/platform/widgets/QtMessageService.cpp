@@ -1,12 +1,15 @@
 #include "platform/widgets/QtMessageService.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace talvero {
 
@@ -24,12 +27,30 @@ QMessageBox::Icon qtIcon(MsgIcon icon)
     return QMessageBox::NoIcon;
 }
 
-// Lets the window system draw what changed, without handling the user's input.
-void paintNow(QWidget* w)
-{
-    w->repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
+// Calls `dismiss` at every key press or mouse click that reaches the program.
+class InputWatch : public QObject {
+public:
+    explicit InputWatch(std::function<void()> dismiss) : m_dismiss(std::move(dismiss)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+            m_dismiss();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_dismiss;
+};
 
 }  // namespace
 
@@ -37,6 +58,8 @@ QtMessageService::QtMessageService() = default;
 
 QtMessageService::~QtMessageService()
 {
+    if (m_dismisser && qApp)
+        qApp->removeEventFilter(m_dismisser.get());
     delete m_statusWindow;
 }
 
@@ -97,6 +120,31 @@ MsgAnswer QtMessageService::show(const MessageBoxSpec& desc)
     return box.clickedButton() == yes ? MsgAnswer::Yes : MsgAnswer::No;
 }
 
+void QtMessageService::makeStatusWindow()
+{
+    // A tool window of the program without a stay-on-top hint: raised over the program's
+    // windows when it shows, never kept over another program's.
+    m_statusWindow = new QFrame;
+    m_statusWindow->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    m_statusWindow->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_statusWindow->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_statusWindow->setAutoFillBackground(true);
+    m_statusWindow->setWindowTitle(QStringLiteral("Estado"));
+    m_statusLabel = new QLabel(m_statusWindow);
+    m_statusLabel->setTextFormat(Qt::PlainText);
+    m_statusLabel->setAlignment(Qt::AlignCenter);
+    m_statusLabel->setWordWrap(true);
+    auto* layout = new QVBoxLayout(m_statusWindow);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(m_statusLabel);
+    m_paintTimer = new QTimer(m_statusWindow);
+    m_paintTimer->setSingleShot(true);
+    QObject::connect(m_paintTimer, &QTimer::timeout, m_statusWindow, [this] {
+        if (m_statusWindow->isVisible())
+            paintStatus();
+    });
+}
+
 void QtMessageService::placeStatus()
 {
     const QSize size(440, 64);
@@ -110,31 +158,41 @@ void QtMessageService::placeStatus()
     m_statusWindow->move(over.right() - size.width() - 24, over.top() + 72);
 }
 
+// Paints the window and its text at once and lets the window system show it, without
+// handling the user's input.
+void QtMessageService::paintStatus()
+{
+    m_paintTimer->stop();
+    m_statusWindow->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_lastPaint.start();
+}
+
 void QtMessageService::status(const QString& text, int timeoutMs)
 {
     m_statusText = text;
-    if (!m_statusWindow) {
-        m_statusWindow = new QFrame;
-        m_statusWindow->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                                       | Qt::WindowDoesNotAcceptFocus);
-        m_statusWindow->setAttribute(Qt::WA_ShowWithoutActivating);
-        m_statusWindow->setFrameStyle(QFrame::Box | QFrame::Plain);
-        m_statusWindow->setAutoFillBackground(true);
-        m_statusWindow->setWindowTitle(QStringLiteral("Estado"));
-        m_statusLabel = new QLabel(m_statusWindow);
-        m_statusLabel->setTextFormat(Qt::PlainText);
-        m_statusLabel->setAlignment(Qt::AlignCenter);
-        m_statusLabel->setWordWrap(true);
-        auto* layout = new QVBoxLayout(m_statusWindow);
-        layout->setContentsMargins(8, 8, 8, 8);
-        layout->addWidget(m_statusLabel);
+    if (!m_statusWindow)
+        makeStatusWindow();
+    if (!m_dismisser) {
+        m_dismisser = std::make_unique<InputWatch>([this] {
+            if (m_statusWindow && m_statusWindow->isVisible())
+                clearStatus();
+        });
+        qApp->installEventFilter(m_dismisser.get());
     }
     m_statusLabel->setText(displayText(text));
     placeStatus();
-    m_statusWindow->show();
-    m_statusWindow->raise();
-    paintNow(m_statusWindow);
-    paintNow(m_statusLabel);
+    const bool shown = m_statusWindow->isVisible();
+    if (!shown) {
+        m_statusWindow->show();
+        m_statusWindow->raise();
+    }
+    // Texts that follow one another within a frame are painted once, the last one.
+    const qint64 sinceLast = m_lastPaint.isValid() ? m_lastPaint.elapsed() : kFrameMs;
+    if (!shown || sinceLast >= kFrameMs)
+        paintStatus();
+    else if (!m_paintTimer->isActive())
+        m_paintTimer->start(int(kFrameMs - sinceLast));
     const unsigned serial = ++m_statusSerial;
     if (timeoutMs > 0) {
         QTimer::singleShot(timeoutMs, m_statusWindow, [this, serial] {
@@ -148,8 +206,10 @@ void QtMessageService::clearStatus()
 {
     m_statusText.clear();
     ++m_statusSerial;
-    if (m_statusWindow)
+    if (m_statusWindow) {
+        m_paintTimer->stop();
         m_statusWindow->hide();
+    }
 }
 
 }  // namespace talvero

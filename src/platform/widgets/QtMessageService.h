@@ -3,10 +3,15 @@
 
 #include "platform/services/MessageService.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
+
+#include <memory>
 
 class QFrame;
 class QLabel;
+class QObject;
+class QTimer;
 class QWidget;
 
 namespace talvero {
@@ -27,11 +32,21 @@ public:
     // Lines separated by "\r", "\r\n" or "\n" become lines of the box.
     static QString displayText(const QString& text);
 
+    // The status window is painted at most once in this time; a text that comes sooner
+    // is painted when it is over (or with the next text after it).
+    static constexpr int kFrameMs = 16;
+
 private:
+    void makeStatusWindow();
     void placeStatus();
+    void paintStatus();
     QPointer<QWidget> m_main;
     QFrame* m_statusWindow = nullptr;
     QLabel* m_statusLabel = nullptr;
+    QTimer* m_paintTimer = nullptr;
+    // Hides the status window at the next key press or mouse click in the program.
+    std::unique_ptr<QObject> m_dismisser;
+    QElapsedTimer m_lastPaint;
     QString m_statusText;
     unsigned m_statusSerial = 0;
 };
