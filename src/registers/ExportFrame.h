@@ -12,6 +12,7 @@ class Session;
 
 struct SpreadsheetExport {
     QStringList opener;  // the spreadsheet opener found by abrir_excel
+    int startRecno = 0;  // where the selected table stood before abrir_excel
     Workbook workbook;
     WorkbookSheet& sheet() { return workbook.sheet(); }
 };
@@ -22,8 +23,10 @@ struct SpreadsheetExport {
 std::optional<SpreadsheetExport> abrir_excel(Session& session);
 
 // The end: writes the workbook to a new private file and opens it in the spreadsheet
-// application; then "Listo" in the status window when `listo` is set. A failed write or
-// launch is shown in a stop box and "Listo" is not shown. True when handed over.
+// application; then "Listo" in the status window when `listo` is set. A failed write is
+// shown in a stop box; an opener that fails is the missing application again (the box,
+// the file removed, the record pointer back where abrir_excel found it). "Listo" is not
+// shown after either. True when handed over.
 bool entregar_excel(Session& session, SpreadsheetExport& out, bool listo);
 
 }  // namespace talvero

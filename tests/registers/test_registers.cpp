@@ -516,6 +516,50 @@ TEST_F(RegisterCaseTest, WithoutAnOpenerEachExportShowsTheMissingSoftwareBoxAndM
     EXPECT_TRUE(QDir(m_folder).entryList({QStringLiteral("*.xlsx")}).isEmpty());
 }
 
+TEST_F(RegisterCaseTest, AnOpenerThatFailsIsTheMissingSoftwareBoxWithoutListo)
+{
+    writeFolder(classOf({{1, 1}}), {}, slotDetailFile());
+    Session& s = openClass();
+    const struct {
+        const char* name;
+        QByteArray script;
+    } openers[] = {
+        {"ends at once with an error", "#!/bin/sh\nexit 4\n"},
+        {"cannot start", "#!/no/such/interpreter\n"},
+    };
+    const std::function<void()> exports[] = {
+        [&] { registro_excel(s, 1, 1, 15); },
+        [&] { registro_excel(s, 1, 1, 6); },
+        [&] { informe_excel(s, 1, 1); },
+    };
+    for (const auto& o : openers) {
+        SCOPED_TRACE(o.name);
+        const QString path = m_dir + QStringLiteral("/failing.sh");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(o.script);
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        s.settings().spreadsheetOpener = {path, QStringLiteral("%f")};
+        for (const auto& run : exports) {
+            classArea().goTo(3);
+            m_messages.boxes.clear();
+            m_messages.statusHistory.clear();
+            run();
+            ASSERT_EQ(m_messages.boxes.size(), 1u);
+            EXPECT_EQ(m_messages.boxes.front().title, QStringLiteral("Falta de Software"));
+            EXPECT_EQ(m_messages.boxes.front().text,
+                      QStringLiteral("Aparentemente no tiene EXCEL instalado en este equipo.\r"
+                                     "No será posible volcar esta consulta hacia EXCEL."));
+            EXPECT_EQ(m_messages.boxes.front().icon, MsgIcon::Stop);
+            EXPECT_FALSE(m_messages.statusHistory.contains(QStringLiteral("Listo")));
+            EXPECT_EQ(classArea().recno(), 3);
+        }
+    }
+    const QDir books(m_dir + QStringLiteral("/cache/talvero/libros"));
+    EXPECT_TRUE(books.entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 TEST_F(RegisterCaseTest, AWorkbookThatCannotBeWrittenIsReportedWithoutListo)
 {
     writeFolder(classOf({{1, 1}}), {}, slotDetailFile());

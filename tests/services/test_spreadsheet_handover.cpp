@@ -4,11 +4,16 @@
 #include "support/OpenerScript.h"
 #include "support/XlsxDump.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace talvero;
 
@@ -23,8 +28,29 @@ protected:
         qputenv("XDG_CACHE_HOME", QFile::encodeName(m_dir + QStringLiteral("/cache")));
     }
     void TearDown() override { QDir(m_dir).removeRecursively(); }
+
+    // An executable script in the test folder; its output goes nowhere, so that one still
+    // running holds no pipe of the test's.
+    QString script(const QString& name, const QByteArray& body)
+    {
+        const QString path = m_dir + u'/' + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(body.startsWith("#!") ? body : "#!/bin/sh\nexec >/dev/null 2>&1\n" + body);
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
     QString m_dir;
 };
+
+// Sets the modification time of `path` itself (a link is not followed).
+void setAge(const QString& path, qint64 secondsAgo)
+{
+    const timespec t[2] = {{time(nullptr) - secondsAgo, 0}, {time(nullptr) - secondsAgo, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), t, AT_SYMLINK_NOFOLLOW), 0)
+        << path.toStdString();
+}
 
 TEST(HandOverCommand, FileArgumentAndLibreOfficeNewDocument)
 {
@@ -132,6 +158,113 @@ TEST_F(HandOverTest, AFolderThatCannotBeMadeLeavesNoFileAndSaysWhy)
     EXPECT_FALSE(SpreadsheetHandOver::handOver(wb, *opener, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(talvero::test::openedCount(m_dir), 0);
+}
+
+TEST_F(HandOverTest, AnOpenerThatFailsHasNotOpenedTheWorkbook)
+{
+    const int wait = SpreadsheetHandOver::kOpenerWaitMs;
+    const struct {
+        const char* name;
+        QByteArray body;
+        bool opened;
+        qint64 minMs, maxMs;  // time the hand-over waits
+    } cases[] = {
+        {"ends at once with an error, as when no program opens workbooks", "echo no >&2\nexit 3\n", false, 0, wait},
+        {"cannot start: its interpreter is missing", "#!/no/such/interpreter\n", false, 0, wait},
+        {"killed", "kill -9 $$\n", false, 0, wait},
+        {"ends without an error", "exit 0\n", true, 0, wait},
+        {"ends with an error after the wait", "sleep 3\nexit 1\n", true, wait - 50, wait + 1000},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto opener = SpreadsheetHandOver::resolveOpener({script(QStringLiteral("o%1.sh").arg(++n), c.body)});
+        ASSERT_TRUE(opener);
+        Workbook wb;
+        wb.sheet().setText(1, 1, QStringLiteral("x"));
+        QString error, path;
+        QElapsedTimer t;
+        t.start();
+        EXPECT_EQ(SpreadsheetHandOver::handOver(wb, *opener, &error, &path), c.opened);
+        EXPECT_GE(t.elapsed(), c.minMs);
+        EXPECT_LT(t.elapsed(), c.maxMs);
+        // A workbook nobody opened is not left behind.
+        const QDir books(m_dir + QStringLiteral("/cache/talvero/libros"));
+        EXPECT_EQ(books.entryList(QDir::Files).size(), c.opened ? 1 : 0);
+        if (c.opened)
+            QFile::remove(path);
+        else
+            EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+TEST_F(HandOverTest, AnOpenerStillRunningAfterTheWaitGoesOnByItself)
+{
+    const QString done = m_dir + QStringLiteral("/done");
+    const QString path = m_dir + QStringLiteral("/libro.xlsx");
+    QFile(path).open(QIODevice::WriteOnly);
+    const auto opener = SpreadsheetHandOver::resolveOpener(
+        {script(QStringLiteral("slow.sh"), "sleep 2.5\ntouch \"$2\"\n"), QStringLiteral("%f"), done});
+    ASSERT_TRUE(opener);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(SpreadsheetHandOver::open(*opener, path));
+    EXPECT_LT(t.elapsed(), 2500);
+    EXPECT_FALSE(QFile::exists(done));
+    // Neither waited for nor stopped: it ends its work after the hand-over returned.
+    while (!QFile::exists(done) && t.elapsed() < 10000)
+        QThread::msleep(20);
+    EXPECT_TRUE(QFile::exists(done));
+}
+
+TEST_F(HandOverTest, OldWorkbooksOfEarlierRunsAreRemovedAndNothingElse)
+{
+    QString error;
+    const QString books = SpreadsheetHandOver::privateFolder(&error);
+    ASSERT_FALSE(books.isEmpty()) << error.toStdString();
+    const QString outside = m_dir + QStringLiteral("/outside.xlsx");
+    QFile(outside).open(QIODevice::WriteOnly);
+    setAge(outside, 3 * 86400);
+    const qint64 day = 86400;
+    const struct {
+        const char* name;
+        qint64 age;
+        bool removed;
+    } files[] = {
+        {"libro-aB3dE9.xlsx", 2 * day, true},
+        {"libro-000001.xlsx", day + 60, true},
+        {"libro-fresh1.xlsx", day - 3600, false},
+        {"libro-abc.xlsx", 2 * day, false},      // not a name the hand-over gives
+        {"notas.xlsx", 2 * day, false},
+        {"libro-aB3dE9.xlsx.bak", 2 * day, false},
+    };
+    for (const auto& f : files) {
+        const QString p = books + u'/' + QLatin1String(f.name);
+        QFile(p).open(QIODevice::WriteOnly);
+        setAge(p, f.age);
+    }
+    // A link named like a workbook, and a folder: neither is removed nor followed.
+    ASSERT_TRUE(QFile::link(outside, books + QStringLiteral("/libro-link01.xlsx")));
+    setAge(books + QStringLiteral("/libro-link01.xlsx"), 3 * day);
+    ASSERT_TRUE(QDir().mkdir(books + QStringLiteral("/libro-dir001.xlsx")));
+    setAge(books + QStringLiteral("/libro-dir001.xlsx"), 3 * day);
+
+    EXPECT_EQ(SpreadsheetHandOver::removeOldWorkbooks(), 2);
+    for (const auto& f : files)
+        EXPECT_NE(QFile::exists(books + u'/' + QLatin1String(f.name)), f.removed) << f.name;
+    EXPECT_TRUE(QFileInfo(books + QStringLiteral("/libro-link01.xlsx")).isSymLink());
+    EXPECT_TRUE(QFile::exists(outside));
+    EXPECT_TRUE(QFileInfo(books + QStringLiteral("/libro-dir001.xlsx")).isDir());
+
+    // The private folder replaced by a link to another folder: nothing is removed there.
+    const QString other = m_dir + QStringLiteral("/other");
+    ASSERT_TRUE(QDir().mkpath(other));
+    QFile(other + QStringLiteral("/libro-zzzzzz.xlsx")).open(QIODevice::WriteOnly);
+    setAge(other + QStringLiteral("/libro-zzzzzz.xlsx"), 3 * day);
+    ASSERT_TRUE(QDir(books).removeRecursively());
+    ASSERT_TRUE(QFile::link(other, books));
+    EXPECT_EQ(SpreadsheetHandOver::removeOldWorkbooks(), 0);
+    EXPECT_TRUE(QFile::exists(other + QStringLiteral("/libro-zzzzzz.xlsx")));
 }
 
 }  // namespace

@@ -3,18 +3,84 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace talvero {
 namespace {
 
 const QString kFileArg = QStringLiteral("%f");
+const QString kNamePrefix = QStringLiteral("libro-");
+const QString kNameSuffix = QStringLiteral(".xlsx");
+constexpr int kRandomChars = 6;  // the XXXXXX of the temporary file's pattern
+
+QString folderPath()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.cache");
+    return base + QStringLiteral("/talvero/libros");
+}
+
+// A name that writePrivate gives: "libro-", six letters or digits, ".xlsx".
+bool isWorkbookName(const QString& name)
+{
+    if (name.size() != kNamePrefix.size() + kRandomChars + kNameSuffix.size() || !name.startsWith(kNamePrefix)
+        || !name.endsWith(kNameSuffix))
+        return false;
+    for (qsizetype i = kNamePrefix.size(); i < kNamePrefix.size() + kRandomChars; ++i) {
+        const QChar c = name[i];
+        if (c.unicode() > 127 || !c.isLetterOrNumber())
+            return false;
+    }
+    return true;
+}
+
+qint64 msSince(const timespec& start)
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+}
+
+// Runs in the forked watcher, so it calls only async-signal-safe functions: starts the
+// opener in a child of its own and ends with 0 when the opener is still running after
+// `waitMs` or ended without an error, else 1. The opener outlives the watcher and is then
+// no child of the program: nothing waits for it and nothing is left to reap.
+[[noreturn]] void watchOpener(char* const* argv, int waitMs)
+{
+    ::setsid();
+    const pid_t opener = ::_Fork();  // no fork handlers in a forked child
+    if (opener < 0)
+        ::_exit(1);
+    if (opener == 0) {
+        ::execve(argv[0], argv, environ);
+        ::_exit(127);
+    }
+    timespec start {};
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    const timespec step {0, 5 * 1000 * 1000};
+    for (;;) {
+        int status = 0;
+        const pid_t done = ::waitpid(opener, &status, WNOHANG);
+        if (done == opener)
+            ::_exit(WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1);
+        if ((done < 0 && errno != EINTR) || msSince(start) >= waitMs)
+            ::_exit(0);
+        ::nanosleep(&step, nullptr);
+    }
+}
 
 bool isLibreOffice(const QString& program)
 {
@@ -80,11 +146,8 @@ QStringList SpreadsheetHandOver::commandFor(const QStringList& opener, const QSt
 
 QString SpreadsheetHandOver::privateFolder(QString* error)
 {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.cache");
-    const QString dir = base + QStringLiteral("/talvero/libros");
-    QDir().mkpath(base + QStringLiteral("/talvero"));
+    const QString dir = folderPath();
+    QDir().mkpath(QFileInfo(dir).path());
     const QByteArray native = QFile::encodeName(dir);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
         *error = QStringLiteral("No se pudo crear la carpeta %1").arg(dir);
@@ -102,6 +165,57 @@ QString SpreadsheetHandOver::privateFolder(QString* error)
     return dir;
 }
 
+QString SpreadsheetHandOver::writePrivate(const Workbook& book, QString* error)
+{
+    const QString dir = privateFolder(error);
+    if (dir.isEmpty())
+        return {};
+    QString path;
+    {
+        // Made with O_EXCL and mode 0600; the writer then fills it in place.
+        QTemporaryFile tmp(dir + u'/' + kNamePrefix + QStringLiteral("XXXXXX") + kNameSuffix);
+        if (!tmp.open()) {
+            *error = QStringLiteral("No se pudo crear el libro en %1: %2").arg(dir, tmp.errorString());
+            return {};
+        }
+        tmp.setAutoRemove(false);
+        path = tmp.fileName();
+    }
+    if (!book.save(path, error)) {
+        QFile::remove(path);
+        return {};
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
+bool SpreadsheetHandOver::open(const QStringList& opener, const QString& path, int waitMs)
+{
+    const QStringList cmd = commandFor(opener, path);
+    if (cmd.isEmpty())
+        return false;
+    std::vector<QByteArray> args;
+    args.reserve(size_t(cmd.size()));
+    for (const QString& a : cmd)
+        args.push_back(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const pid_t watcher = ::fork();
+    if (watcher < 0)
+        return false;
+    if (watcher == 0)
+        watchOpener(argv.data(), waitMs);
+    int status = 0;
+    while (::waitpid(watcher, &status, 0) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 bool SpreadsheetHandOver::handOver(const Workbook& book, const QStringList& opener, QString* error,
                                    QString* writtenPath)
 {
@@ -112,34 +226,52 @@ bool SpreadsheetHandOver::handOver(const Workbook& book, const QStringList& open
         *error = QStringLiteral("No se encontró la hoja de cálculo");
         return false;
     }
-    const QString dir = privateFolder(error);
-    if (dir.isEmpty())
+    const QString path = writePrivate(book, error);
+    if (path.isEmpty())
         return false;
-    QString path;
-    {
-        // Made with O_EXCL and mode 0600; the writer then fills it in place.
-        QTemporaryFile tmp(dir + QStringLiteral("/libro-XXXXXX.xlsx"));
-        if (!tmp.open()) {
-            *error = QStringLiteral("No se pudo crear el libro en %1: %2").arg(dir, tmp.errorString());
-            return false;
-        }
-        tmp.setAutoRemove(false);
-        path = tmp.fileName();
-    }
-    if (!book.save(path, error)) {
+    if (!open(opener, path)) {
         QFile::remove(path);
-        return false;
-    }
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    const QStringList cmd = commandFor(opener, path);
-    if (!QProcess::startDetached(cmd.first(), cmd.mid(1))) {
-        QFile::remove(path);
-        *error = QStringLiteral("No se pudo abrir la hoja de cálculo (%1)").arg(cmd.first());
+        *error = QStringLiteral("No se pudo abrir la hoja de cálculo (%1)").arg(opener.first());
         return false;
     }
     if (writtenPath)
         *writtenPath = path;
     return true;
+}
+
+int SpreadsheetHandOver::removeOldWorkbooks(qint64 maxAgeSecs)
+{
+    const QByteArray dirName = QFile::encodeName(folderPath());
+    const int dirFd = ::open(dirName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dirFd < 0)
+        return 0;
+    struct stat dirSt {};
+    if (::fstat(dirFd, &dirSt) != 0 || dirSt.st_uid != ::getuid()) {
+        ::close(dirFd);
+        return 0;
+    }
+    DIR* dir = ::fdopendir(dirFd);  // owns dirFd from here
+    if (!dir) {
+        ::close(dirFd);
+        return 0;
+    }
+    const time_t limit = ::time(nullptr) - time_t(maxAgeSecs);
+    std::vector<QByteArray> old;
+    while (const dirent* e = ::readdir(dir)) {
+        if (!isWorkbookName(QFile::decodeName(e->d_name)))
+            continue;
+        struct stat st {};
+        if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+            && st.st_uid == ::getuid() && st.st_mtime < limit)
+            old.emplace_back(e->d_name);
+    }
+    int removed = 0;
+    for (const QByteArray& name : old) {
+        if (::unlinkat(dirFd, name.constData(), 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 }  // namespace talvero

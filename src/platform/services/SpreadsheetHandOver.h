@@ -7,6 +7,9 @@
 // a shell, "%f" standing for the file. Without a setting the desktop's handler for .xlsx
 // files (xdg-open) is used. A LibreOffice opener gets "-n", so the teacher sees a new
 // untitled document made from the file.
+//
+// An opener that cannot start, or ends with an error within a short wait, has not opened
+// the workbook; one still running after the wait, or ending without an error, has.
 
 #include "platform/services/Workbook.h"
 
@@ -24,10 +27,22 @@ public:
     // The private folder of the user's workbooks, made when missing; empty with `error`
     // set when it cannot be made or is not a private folder of this user.
     static QString privateFolder(QString* error);
-    // Writes the workbook to a new private file and starts the opener on it. On failure
-    // no file is left and `error` holds the message.
+    // Writes the workbook to a new private file (0600); its path, or empty with `error` set
+    // and no file left.
+    static QString writePrivate(const Workbook& book, QString* error);
+    // Starts the opener on `path` without a shell and waits at most `waitMs` for it to end.
+    // False when it could not start or ended with an error (or a signal) within the wait.
+    static bool open(const QStringList& opener, const QString& path, int waitMs = kOpenerWaitMs);
+    // writePrivate, then open. On failure no file is left and `error` holds the message.
     static bool handOver(const Workbook& book, const QStringList& opener, QString* error,
                          QString* writtenPath = nullptr);
+    // Removes the workbooks of earlier runs whose last change is older than `maxAgeSecs`:
+    // only files named as writePrivate names them, in the private folder itself, never
+    // through a link. The number removed.
+    static int removeOldWorkbooks(qint64 maxAgeSecs = 24 * 3600);
+
+    // Long enough for an opener that finds no program to say so, short enough to wait on.
+    static constexpr int kOpenerWaitMs = 1500;
 };
 
 }  // namespace talvero
