@@ -3,6 +3,7 @@
 #include "data/Procedures.h"
 #include "platform/widgets/Pictures.h"
 #include "platform/services/Session.h"
+#include "platform/services/SpreadsheetHandOver.h"
 #include "shell/MainWindow.h"
 #include "shell/TrailingBlanks.h"
 #include "shell/WholeNumber.h"
@@ -72,6 +73,9 @@ bool StartUp::openList(int area, const QString& fileName)
 bool StartUp::prepare()
 {
     Variables& vars = m_session.vars();
+    // Workbooks handed over in earlier runs hold students' grades: they go after a day.
+    SpreadsheetHandOver::removeOldWorkbooks();
+
     // 1-2. A clear window; deleted records are read like the others (the data layer always
     // does), dates in the long form.
     m_window.clearRows();

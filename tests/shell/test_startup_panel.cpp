@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
@@ -81,6 +83,8 @@ protected:
     {
         app();
         ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(cache.isValid());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     }
 
     void write(const QString& code)
@@ -129,6 +133,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    QTemporaryDir cache;  // the user's cache folder
     MessageRecorder messages;
     std::unique_ptr<Session> session;
     std::unique_ptr<MainWindow> window;
@@ -167,6 +172,23 @@ TEST_F(StartUpTest, MainWindowRowsCaptionAndGlobalValues)
     EXPECT_EQ(a.area(1)->recno(), 1);
     EXPECT_TRUE(a.area(2)->isOpen());
     EXPECT_EQ(a.area(2)->text(QStringLiteral("cod_ext")), QStringLiteral("01"));
+}
+
+TEST_F(StartUpTest, WorkbooksHandedOverMoreThanADayAgoAreRemoved)
+{
+    write(QStringLiteral("fixtures.write_teacher_folder('.')\n"));
+    const QString books = cache.path() + QStringLiteral("/talvero/libros");
+    ASSERT_TRUE(QDir().mkpath(books));
+    QFile::setPermissions(books, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const auto& [name, when] : {std::pair{QStringLiteral("libro-Ab12Cd.xlsx"), now.addDays(-2)},
+                                     std::pair{QStringLiteral("libro-Ef34Gh.xlsx"), now.addSecs(-3600)}}) {
+        QFile f(books + u'/' + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(prepare());
+    EXPECT_EQ(QDir(books).entryList(QDir::Files), QStringList{QStringLiteral("libro-Ef34Gh.xlsx")});
 }
 
 TEST_F(StartUpTest, DeclaredValuesStayFalseWhenTheFileLacksThem)
