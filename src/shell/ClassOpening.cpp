@@ -15,6 +15,8 @@ namespace {
 
 const QString kMissingTable = QStringLiteral("No existe este paralelo\rAcudir a Secretaría\resta mal cargada su memoria");
 const QString kEmptyTable = QStringLiteral("Nomina en blanco mal cargado el paralelo");
+const QString kNoCeiling = QStringLiteral("El archivo G_INSTIT.MEM no tiene la nota máxima it_pt como número\r"
+                                          "Acudir a Secretaría");
 
 // tr or parcial of the current assignment; 0 when it is not a whole number.
 int assignmentNumber(const WorkArea& area, const QString& field)
@@ -65,7 +67,13 @@ bool openClass(Session& session, ClassButton button, const ClassFormRunner& runn
     WorkAreas& areas = session.areas();
     OpeningVariables opening(vars);
 
-    vars.set(QStringLiteral("puntos"), vars.get(QStringLiteral("it_pt")));
+    // Without a ceiling every grade typed would become 0.
+    const Value ceiling = vars.get(QStringLiteral("it_pt"));
+    if (ceiling.kind() != ValueKind::Number) {
+        stopAtArea1(session, kNoCeiling);
+        return false;
+    }
+    vars.set(QStringLiteral("puntos"), ceiling);
 
     WorkArea& assignment = *areas.area(area::kAssignments);
     const int tr = assignmentNumber(assignment, QStringLiteral("tr"));

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace talvero {
 namespace {
 
@@ -524,6 +526,53 @@ TEST_F(ClassOpeningTest, TableLackingSheetFieldsIsRefusedBeforeAnythingIsWritten
     run(ClassButton::Notas);
     EXPECT_TRUE(m_messages.boxes.empty());
     EXPECT_EQ(m_form.calls, 1);
+}
+
+TEST_F(ClassOpeningTest, SchoolSettingsWithoutANumericCeilingAreRefusedBeforeAnythingIsWritten)
+{
+    const QString table = path(QStringLiteral("01MAT01A.dbf"));
+    ClassTableOptions options;
+    options.reinforcementGroups = {};  // "Ingreso de Notas" would add them
+    ASSERT_TRUE(test::writeClassTable(table, students(2), options));
+    const QByteArray bytes = fileBytes(table);
+    startUp({assignment(QStringLiteral("01"), QStringLiteral("MAT01  "), QStringLiteral("A"), 1, 1)});
+    const QStringList files = QDir(m_root).entryList(QDir::Files | QDir::Hidden);
+    const struct {
+        const char* name;
+        std::optional<Value> itPt;  // none: missing from the file
+    } cases[] = {
+        {"missing", std::nullopt},
+        {"text", Value::text(QStringLiteral("10"))},
+        {"logical", Value::logical(false)},
+        {"date", Value::date(QDate(2025, 1, 1))},
+    };
+    for (const auto& c : cases) {
+        for (ClassButton button : {ClassButton::Notas, ClassButton::Promedio}) {
+            SCOPED_TRACE(std::string(c.name) + (button == ClassButton::Notas ? " notas" : " promedio"));
+            if (c.itPt)
+                m_session->vars().set(QStringLiteral("it_pt"), *c.itPt);
+            else
+                m_session->vars().remove(QStringLiteral("it_pt"));
+            m_messages.boxes.clear();
+            m_session->areas().select(2);
+            run(button);
+            EXPECT_EQ(m_form.calls, 0);
+            ASSERT_EQ(m_messages.boxes.size(), 1u);
+            const MessageBoxSpec& box = m_messages.boxes[0];
+            EXPECT_TRUE(box.text.contains(QStringLiteral("G_INSTIT.MEM"))) << box.text.toStdString();
+            EXPECT_TRUE(box.text.contains(QStringLiteral("it_pt"))) << box.text.toStdString();
+            EXPECT_TRUE(box.text.endsWith(QStringLiteral("\rAcudir a Secretaría"))) << box.text.toStdString();
+            EXPECT_EQ(box.icon, MsgIcon::Stop);
+            EXPECT_EQ(box.buttons, MsgButtons::Ok);
+            EXPECT_EQ(box.title, QStringLiteral("Orvane B."));
+            EXPECT_EQ(fileBytes(table), bytes);
+            EXPECT_EQ(QDir(m_root).entryList(QDir::Files | QDir::Hidden), files);
+            EXPECT_FALSE(m_session->vars().has(QStringLiteral("puntos")));
+            EXPECT_EQ(m_session->areas().selected(), 1);
+            EXPECT_EQ(m_session->areas().area(2)->alias().toLower(), QStringLiteral("g_exten"));
+            EXPECT_FALSE(m_session->areas().area(3)->isOpen());
+        }
+    }
 }
 
 TEST_F(ClassOpeningTest, FailedFieldAdditionKeepsTheTableAndStops)
