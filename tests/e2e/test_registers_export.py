@@ -127,6 +127,20 @@ class RegisterExports(unittest.TestCase):
         self.assertEqual(ws['A9'].value.rstrip(), 'Docente: Lcdo. Ramón Núñez Peña')
 
     def test_without_an_opener_the_missing_software_box(self):
+        self.check_missing_software('/nonexistent/spreadsheet', 'Informe Excel')
+
+    def test_an_opener_that_fails_at_once_is_the_missing_software_box(self):
+        # As the desktop's handler does when no program opens workbooks.
+        base = harness.new_folder('failing-opener')
+        script = os.path.join(base, 'opener.sh')
+        with open(script, 'w') as f:
+            f.write('#!/bin/sh\necho "no application" >&2\nexit 3\n')
+        os.chmod(script, 0o700)
+        status = self.check_missing_software(script, 'Registro 15 casillas')
+        self.assertNotEqual(status, 'Listo')
+
+    def check_missing_software(self, opener, button):
+        """Presses the button with this opener; the status text left after the box."""
         folder = harness.new_folder('registers-missing')
         fixtures.write_teacher_folder(folder, students_per_class=2)
         before = harness.snapshot(folder)
@@ -134,12 +148,12 @@ class RegisterExports(unittest.TestCase):
             conf = os.path.join(d.home, '.config', 'talvero')
             os.makedirs(conf, exist_ok=True)
             with open(os.path.join(conf, 'talvero.ini'), 'w') as f:
-                f.write('[spreadsheet]\nopener=/nonexistent/spreadsheet, %f\n')
+                f.write('[spreadsheet]\nopener=%s, %%f\n' % opener)
             d.start(folder)
             panel = d.wait_window(contains=' - 2023-2024')
             d.press(panel, 'Ingreso de Notas')
             sheet = d.wait_window(title='Notas 1er. Quimestre  1er. Parcial')
-            d.press(sheet, 'Informe Excel')
+            d.press(sheet, button)
             m = d.wait_message()
             self.assertEqual(m['title'], 'Falta de Software')
             self.assertIn('Aparentemente no tiene EXCEL instalado en este equipo.', m['text'])
@@ -147,10 +161,12 @@ class RegisterExports(unittest.TestCase):
             self.assertEqual(len(m['buttons']), 1)
             d.press(m['title'], m['buttons'][0])
             d.wait_gone(m['title'])
+            status = d.status()
             cache = os.path.join(d.home, '.cache', 'talvero', 'libros')
             self.assertEqual(os.listdir(cache) if os.path.isdir(cache) else [], [])
         added = harness.changed(before, harness.snapshot(folder))['added']
         self.assertEqual([a for a in added if a.lower().endswith('.xlsx')], [])
+        return status
 
 
 if __name__ == '__main__':
