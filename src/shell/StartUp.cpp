@@ -1,10 +1,10 @@
 #include "shell/StartUp.h"
 
 #include "data/Procedures.h"
+#include "data/StoredText.h"
 #include "platform/widgets/Pictures.h"
 #include "platform/services/Session.h"
 #include "shell/MainWindow.h"
-#include "shell/TrailingBlanks.h"
 #include "shell/WholeNumber.h"
 
 #include <QCoreApplication>
