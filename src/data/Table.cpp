@@ -484,36 +484,23 @@ bool Table::addNumericFields(const std::vector<NewNumericField>& add, QString* e
 
     const QFileInfo info(d->path);
     const QString folder = info.absolutePath();
-    const QString base = info.completeBaseName();
-    QByteArray tmpl = QFile::encodeName(folder + QLatin1Char('/') + base + QStringLiteral("-XXXXXX.tmp"));
-    errno = 0;
-    int fd = tableRewriteStepAllowed("create") ? ::mkostemps(tmpl.data(), 4, O_CLOEXEC) : -1;
-    if (fd < 0)
-        return fail(QStringLiteral("no se pudo crear un archivo nuevo en %1 (%2)").arg(shown(folder), osError(errno ? errno : EIO)));
-    auto abandon = [&](const QString& why) {
-        ::close(fd);
-        ::unlink(tmpl.constData());
-        return fail(why);
-    };
-    struct stat st;
-    if (::fstat(d->fd, &st) == 0)
-        ::fchmod(fd, st.st_mode & 07777);
-    errno = 0;
-    if (!tableRewriteStepAllowed("write") || !writeAll(fd, out.constData(), out.size(), 0))
-        return abandon(QStringLiteral("no se pudo escribir la tabla nueva (%1)").arg(osError(errno ? errno : EIO)));
-    errno = 0;
-    if (!tableRewriteStepAllowed("sync") || ::fsync(fd) != 0)
-        return abandon(QStringLiteral("no se pudo guardar la tabla nueva en el disco (%1)").arg(osError(errno ? errno : EIO)));
-    if (!lockWhole(fd, true))
-        return abandon(QStringLiteral("no se pudo bloquear la tabla nueva (%1)").arg(osError(errno)));
+    AtomicFile file(d->path);
+    if (!file.create())
+        return fail(QStringLiteral("no se pudo crear un archivo nuevo en %1 (%2)").arg(shown(folder), file.reason()));
+    if (!file.write(out))
+        return fail(QStringLiteral("no se pudo escribir la tabla nueva (%1)").arg(file.reason()));
+    if (!file.sync())
+        return fail(QStringLiteral("no se pudo guardar la tabla nueva en el disco (%1)").arg(file.reason()));
+    if (!lockWhole(file.fd(), true))
+        return fail(QStringLiteral("no se pudo bloquear la tabla nueva (%1)").arg(osError(errno)));
 
-    const QString bak = folder + QLatin1Char('/') + base + QStringLiteral(".bak");
+    const QString bak = folder + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".bak");
     const QByteArray bakNative = QFile::encodeName(bak);
     errno = 0;
     bool backedUp = false;
-    if (tableRewriteStepAllowed("backup")) {
+    if (atomicWriteStepAllowed("backup")) {
         if (::unlink(bakNative.constData()) != 0 && errno != ENOENT)
-            return abandon(QStringLiteral("no se pudo reemplazar la copia %1 (%2)").arg(shown(bak), osError(errno)));
+            return fail(QStringLiteral("no se pudo reemplazar la copia %1 (%2)").arg(shown(bak), osError(errno)));
         backedUp = ::link(QFile::encodeName(d->path).constData(), bakNative.constData()) == 0;
         if (!backedUp) {
             QString copyError;
@@ -521,14 +508,12 @@ bool Table::addNumericFields(const std::vector<NewNumericField>& add, QString* e
         }
     }
     if (!backedUp)
-        return abandon(QStringLiteral("no se pudo guardar la copia %1 (%2)").arg(shown(bak), osError(errno ? errno : EIO)));
-    errno = 0;
-    if (!tableRewriteStepAllowed("rename") || ::rename(tmpl.constData(), QFile::encodeName(d->path).constData()) != 0)
-        return abandon(QStringLiteral("no se pudo poner la tabla nueva en su lugar (%1)").arg(osError(errno ? errno : EIO)));
-    syncFolder(folder);
+        return fail(QStringLiteral("no se pudo guardar la copia %1 (%2)").arg(shown(bak), osError(errno ? errno : EIO)));
+    if (!file.commit())
+        return fail(QStringLiteral("no se pudo poner la tabla nueva en su lugar (%1)").arg(file.reason()));
 
     ::close(d->fd);
-    d->fd = fd;
+    d->fd = file.release();
     d->bytes = std::move(out);
     d->adopt(std::move(*layout));
     return true;
