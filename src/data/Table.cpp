@@ -2,6 +2,7 @@
 
 #include "data/AtomicFile.h"
 #include "data/CodePage.h"
+#include "data/DiskFlusher.h"
 #include "data/TableFormat.h"
 
 #include <QDir>
@@ -107,7 +108,7 @@ constexpr qint64 kLargestTable = qint64(1) << 31;
 struct Table::Impl {
     QString path;
     OpenMode mode = OpenMode::Shared;
-    int fd = -1;
+    std::shared_ptr<DiskFlusher::File> file;  // the open file; flushed after writes and on closing
     bool writable = false;
     QByteArray bytes;  // the file as it stands on disk
     TableLayout layout;
@@ -116,9 +117,11 @@ struct Table::Impl {
 
     ~Impl()
     {
-        if (fd >= 0)
-            ::close(fd);
+        if (file)
+            DiskFlusher::flushAndClose(*file);
     }
+
+    int fd() const { return file->fd; }
 
     void adopt(TableLayout l)
     {
@@ -134,12 +137,13 @@ struct Table::Impl {
 
     bool writeAt(qint64 pos, const char* data, int size, QString* error)
     {
-        if (!writeAll(fd, data, size, pos)) {
+        if (!writeAll(fd(), data, size, pos)) {
             if (error)
                 *error = QStringLiteral("No se pudo grabar en la tabla %1: %2.").arg(shown(path), osError(errno));
             return false;
         }
         std::memcpy(bytes.data() + pos, data, size_t(size));
+        DiskFlusher::instance().written(file);
         return true;
     }
 
@@ -227,7 +231,7 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenMode mode, QString* 
     }
 
     std::unique_ptr<Table> t(new Table);
-    t->d->fd = fd;
+    t->d->file = std::make_shared<DiskFlusher::File>(fd, path);
     t->d->path = path;
     t->d->mode = mode;
     t->d->writable = writable;
@@ -512,8 +516,12 @@ bool Table::addNumericFields(const std::vector<NewNumericField>& add, QString* e
     if (!file.commit())
         return fail(QStringLiteral("no se pudo poner la tabla nueva en su lugar (%1)").arg(file.reason()));
 
-    ::close(d->fd);
-    d->fd = file.release();
+    {
+        // Writes to the old file are in the new one, which is on the disk already.
+        std::lock_guard lock(d->file->mutex);
+        ::close(d->file->fd);
+        d->file->fd = file.release();
+    }
     d->bytes = std::move(out);
     d->adopt(std::move(*layout));
     return true;
