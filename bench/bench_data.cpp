@@ -171,6 +171,21 @@ void BM_WriteOneGradePerRecord(benchmark::State& state)
     }
 }
 
+// What closing a sheet waits for: the table typed into reaches the disk as it closes.
+void BM_CloseAfterOneGrade(benchmark::State& state)
+{
+    const QString path = writeInput("close.dbf", input(int(state.range(0)), true));
+    const Value grade = Value::number(*Decimal::parse(std::string_view("8.12")));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto t = openOrDie(path);
+        if (!t->setValue(1, QStringLiteral("nota111"), grade))
+            std::abort();
+        state.ResumeTiming();
+        t.reset();
+    }
+}
+
 void BM_AddReinforcementFields(benchmark::State& state)
 {
     std::vector<NewNumericField> add;
@@ -198,6 +213,7 @@ void BM_AddReinforcementFields(benchmark::State& state)
 BENCHMARK(BM_Open)->Arg(45)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadEveryField)->Arg(45)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteOneGradePerRecord)->Arg(45)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloseAfterOneGrade)->Arg(45)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddReinforcementFields)->Arg(45)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

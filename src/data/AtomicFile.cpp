@@ -14,25 +14,22 @@ namespace {
 
 AtomicWriteFault g_fault = nullptr;
 
-bool stepAllowed(const char* step)
+bool writeAll(int fd, const char* data, qsizetype size)
 {
-    if (g_fault && !g_fault(step)) {
-        errno = EIO;
-        return false;
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= n;
     }
     return true;
 }
 
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-void setError(QString* error, const QString& path, const QString& what)
-{
-    if (error)
-        *error = QStringLiteral("No se pudo grabar el archivo %1: %2").arg(path, what);
-}
+constexpr char kSuffix[] = ".tmp";
 
 }  // namespace
 
@@ -41,19 +38,55 @@ void setAtomicWriteFaultForTesting(AtomicWriteFault fault)
     g_fault = fault;
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error)
+bool atomicWriteStepAllowed(const char* step)
 {
-    const QFileInfo info(path);
-    const QString folder = info.absolutePath();
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    QByteArray tmpl = QFile::encodeName(folder + QStringLiteral("/.") + info.fileName() + QStringLiteral(".tmpXXXXXX"));
+    if (g_fault && !g_fault(step)) {
+        errno = EIO;
+        return false;
+    }
+    return true;
+}
 
+AtomicFile::AtomicFile(const QString& target)
+{
+    const QFileInfo info(target);
+    m_folder = info.absolutePath();
+    m_target = QFile::encodeName(info.absoluteFilePath());
+    m_temp = QFile::encodeName(m_folder + QLatin1Char('/') + info.fileName() + QStringLiteral("-XXXXXX")) + kSuffix;
+}
+
+AtomicFile::~AtomicFile()
+{
+    if (!m_committed)
+        abandon();
+    else if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool AtomicFile::fail()
+{
+    m_reason = QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
+    abandon();
+    return false;
+}
+
+void AtomicFile::abandon()
+{
+    if (m_fd < 0)
+        return;
+    ::close(m_fd);
+    m_fd = -1;
+    ::unlink(m_temp.constData());
+}
+
+bool AtomicFile::create()
+{
     // The new file gets the old one's permissions, or the usual ones for a new file.
     mode_t mode = 0;
     struct stat st {};
-    if (::stat(target.constData(), &st) == 0) {
+    if (::stat(m_target.constData(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) {
-            setError(error, path, QStringLiteral("es una carpeta"));
+            m_reason = QStringLiteral("es una carpeta");
             return false;
         }
         mode = st.st_mode & 07777;
@@ -62,47 +95,56 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-
-    int fd = stepAllowed("create") ? ::mkostemp(tmpl.data(), O_CLOEXEC) : -1;
-    if (fd < 0) {
-        setError(error, path, systemError());
-        return false;
-    }
-    auto fail = [&](const QString& what) {
-        ::close(fd);
-        ::unlink(tmpl.constData());
-        setError(error, path, what);
-        return false;
-    };
-    if (::fchmod(fd, mode) != 0)
-        return fail(systemError());
-    qsizetype done = 0;
-    while (done < data.size()) {
-        if (!stepAllowed("write"))
-            return fail(systemError());
-        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(systemError());
-        }
-        done += n;
-    }
-    if (!stepAllowed("sync") || ::fsync(fd) != 0)
-        return fail(systemError());
-    if (::close(fd) != 0) {
-        ::unlink(tmpl.constData());
-        setError(error, path, systemError());
-        return false;
-    }
-    if (!stepAllowed("rename") || ::rename(tmpl.constData(), target.constData()) != 0) {
-        const QString what = systemError();
-        ::unlink(tmpl.constData());
-        setError(error, path, what);
-        return false;
-    }
-    syncFolder(folder);
+    errno = 0;
+    m_fd = atomicWriteStepAllowed("create") ? ::mkostemps(m_temp.data(), int(sizeof kSuffix - 1), O_CLOEXEC) : -1;
+    if (m_fd < 0)
+        return fail();
+    if (::fchmod(m_fd, mode) != 0)
+        return fail();
     return true;
+}
+
+bool AtomicFile::write(const QByteArray& data)
+{
+    if (!atomicWriteStepAllowed("write")) {
+        writeAll(m_fd, data.constData(), data.size() / 2);  // a device that gives up half way
+        errno = EIO;
+        return fail();
+    }
+    return writeAll(m_fd, data.constData(), data.size()) || fail();
+}
+
+bool AtomicFile::sync()
+{
+    errno = 0;
+    return (atomicWriteStepAllowed("sync") && ::fsync(m_fd) == 0) || fail();
+}
+
+bool AtomicFile::commit()
+{
+    errno = 0;
+    if (!atomicWriteStepAllowed("rename") || ::rename(m_temp.constData(), m_target.constData()) != 0)
+        return fail();
+    m_committed = true;
+    syncFolder(m_folder);
+    return true;
+}
+
+int AtomicFile::release()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error)
+{
+    AtomicFile file(path);
+    if (file.create() && file.write(data) && file.sync() && file.commit())
+        return true;
+    if (error)
+        *error = QStringLiteral("No se pudo grabar el archivo %1: %2").arg(path, file.reason());
+    return false;
 }
 
 void syncFolder(const QString& folder)

@@ -2,6 +2,7 @@
 
 #include "data/AtomicFile.h"
 #include "data/CodePage.h"
+#include "data/DiskFlusher.h"
 #include "data/TableFormat.h"
 
 #include <QDir>
@@ -107,7 +108,7 @@ constexpr qint64 kLargestTable = qint64(1) << 31;
 struct Table::Impl {
     QString path;
     OpenMode mode = OpenMode::Shared;
-    int fd = -1;
+    std::shared_ptr<DiskFlusher::File> file;  // the open file; flushed after writes and on closing
     bool writable = false;
     QByteArray bytes;  // the file as it stands on disk
     TableLayout layout;
@@ -116,9 +117,11 @@ struct Table::Impl {
 
     ~Impl()
     {
-        if (fd >= 0)
-            ::close(fd);
+        if (file)
+            DiskFlusher::flushAndClose(*file);
     }
+
+    int fd() const { return file->fd; }
 
     void adopt(TableLayout l)
     {
@@ -134,12 +137,13 @@ struct Table::Impl {
 
     bool writeAt(qint64 pos, const char* data, int size, QString* error)
     {
-        if (!writeAll(fd, data, size, pos)) {
+        if (!writeAll(fd(), data, size, pos)) {
             if (error)
                 *error = QStringLiteral("No se pudo grabar en la tabla %1: %2.").arg(shown(path), osError(errno));
             return false;
         }
         std::memcpy(bytes.data() + pos, data, size_t(size));
+        DiskFlusher::instance().written(file);
         return true;
     }
 
@@ -227,7 +231,7 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenMode mode, QString* 
     }
 
     std::unique_ptr<Table> t(new Table);
-    t->d->fd = fd;
+    t->d->file = std::make_shared<DiskFlusher::File>(fd, path);
     t->d->path = path;
     t->d->mode = mode;
     t->d->writable = writable;
@@ -484,36 +488,23 @@ bool Table::addNumericFields(const std::vector<NewNumericField>& add, QString* e
 
     const QFileInfo info(d->path);
     const QString folder = info.absolutePath();
-    const QString base = info.completeBaseName();
-    QByteArray tmpl = QFile::encodeName(folder + QLatin1Char('/') + base + QStringLiteral("-XXXXXX.tmp"));
-    errno = 0;
-    int fd = tableRewriteStepAllowed("create") ? ::mkostemps(tmpl.data(), 4, O_CLOEXEC) : -1;
-    if (fd < 0)
-        return fail(QStringLiteral("no se pudo crear un archivo nuevo en %1 (%2)").arg(shown(folder), osError(errno ? errno : EIO)));
-    auto abandon = [&](const QString& why) {
-        ::close(fd);
-        ::unlink(tmpl.constData());
-        return fail(why);
-    };
-    struct stat st;
-    if (::fstat(d->fd, &st) == 0)
-        ::fchmod(fd, st.st_mode & 07777);
-    errno = 0;
-    if (!tableRewriteStepAllowed("write") || !writeAll(fd, out.constData(), out.size(), 0))
-        return abandon(QStringLiteral("no se pudo escribir la tabla nueva (%1)").arg(osError(errno ? errno : EIO)));
-    errno = 0;
-    if (!tableRewriteStepAllowed("sync") || ::fsync(fd) != 0)
-        return abandon(QStringLiteral("no se pudo guardar la tabla nueva en el disco (%1)").arg(osError(errno ? errno : EIO)));
-    if (!lockWhole(fd, true))
-        return abandon(QStringLiteral("no se pudo bloquear la tabla nueva (%1)").arg(osError(errno)));
+    AtomicFile file(d->path);
+    if (!file.create())
+        return fail(QStringLiteral("no se pudo crear un archivo nuevo en %1 (%2)").arg(shown(folder), file.reason()));
+    if (!file.write(out))
+        return fail(QStringLiteral("no se pudo escribir la tabla nueva (%1)").arg(file.reason()));
+    if (!file.sync())
+        return fail(QStringLiteral("no se pudo guardar la tabla nueva en el disco (%1)").arg(file.reason()));
+    if (!lockWhole(file.fd(), true))
+        return fail(QStringLiteral("no se pudo bloquear la tabla nueva (%1)").arg(osError(errno)));
 
-    const QString bak = folder + QLatin1Char('/') + base + QStringLiteral(".bak");
+    const QString bak = folder + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".bak");
     const QByteArray bakNative = QFile::encodeName(bak);
     errno = 0;
     bool backedUp = false;
-    if (tableRewriteStepAllowed("backup")) {
+    if (atomicWriteStepAllowed("backup")) {
         if (::unlink(bakNative.constData()) != 0 && errno != ENOENT)
-            return abandon(QStringLiteral("no se pudo reemplazar la copia %1 (%2)").arg(shown(bak), osError(errno)));
+            return fail(QStringLiteral("no se pudo reemplazar la copia %1 (%2)").arg(shown(bak), osError(errno)));
         backedUp = ::link(QFile::encodeName(d->path).constData(), bakNative.constData()) == 0;
         if (!backedUp) {
             QString copyError;
@@ -521,14 +512,16 @@ bool Table::addNumericFields(const std::vector<NewNumericField>& add, QString* e
         }
     }
     if (!backedUp)
-        return abandon(QStringLiteral("no se pudo guardar la copia %1 (%2)").arg(shown(bak), osError(errno ? errno : EIO)));
-    errno = 0;
-    if (!tableRewriteStepAllowed("rename") || ::rename(tmpl.constData(), QFile::encodeName(d->path).constData()) != 0)
-        return abandon(QStringLiteral("no se pudo poner la tabla nueva en su lugar (%1)").arg(osError(errno ? errno : EIO)));
-    syncFolder(folder);
+        return fail(QStringLiteral("no se pudo guardar la copia %1 (%2)").arg(shown(bak), osError(errno ? errno : EIO)));
+    if (!file.commit())
+        return fail(QStringLiteral("no se pudo poner la tabla nueva en su lugar (%1)").arg(file.reason()));
 
-    ::close(d->fd);
-    d->fd = fd;
+    {
+        // Writes to the old file are in the new one, which is on the disk already.
+        std::lock_guard lock(d->file->mutex);
+        ::close(d->file->fd);
+        d->file->fd = file.release();
+    }
     d->bytes = std::move(out);
     d->adopt(std::move(*layout));
     return true;

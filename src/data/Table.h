@@ -1,7 +1,8 @@
 #pragma once
 // A dBase table file (.dbf), read and written in place.
 //
-// Records are numbered from 1. Every change is written to the file at once; the record
+// Records are numbered from 1. Every change is written to the file at once and reaches the
+// disk within a second (see DiskFlusher), and at once when the table is closed; the record
 // count never changes here. Bytes this class does not understand (header reserved bytes,
 // flags, backlink area, field types it does not decode) are kept as they are.
 

@@ -383,18 +383,4 @@ int nullFlagBit(const TableLayout& layout, int field)
     return mine;
 }
 
-namespace {
-TableRewriteFault g_rewriteFault = nullptr;
-}
-
-void setTableRewriteFaultForTesting(TableRewriteFault fault)
-{
-    g_rewriteFault = fault;
-}
-
-bool tableRewriteStepAllowed(const char* step)
-{
-    return !g_rewriteFault || g_rewriteFault(step);
-}
-
 }  // namespace talvero

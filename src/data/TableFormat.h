@@ -44,10 +44,4 @@ bool encodeField(const FieldInfo& f, const Value& v, int codePage, char* out, QS
 // variable-length fields share the flags).
 int nullFlagBit(const TableLayout& layout, int field);
 
-// Test seam for the rewrite that adds fields: when set, called before each step ("create",
-// "write", "sync", "backup", "rename"); returning false makes that step fail.
-using TableRewriteFault = bool (*)(const char* step);
-void setTableRewriteFaultForTesting(TableRewriteFault fault);
-bool tableRewriteStepAllowed(const char* step);
-
 }  // namespace talvero

@@ -81,7 +81,8 @@ int TeacherFolder::deleteByExtension(const QString& ext) const
     int deleted = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const QString name = QFile::decodeName(entry->d_name);
-        if (name.size() <= suffix.size() || !name.endsWith(suffix, Qt::CaseInsensitive))
+        // A name that is only the extension (".bak") is such a file too.
+        if (!name.endsWith(suffix, Qt::CaseInsensitive))
             continue;
         // Only the folder's own regular files: a link is neither followed nor removed.
         struct stat st {};

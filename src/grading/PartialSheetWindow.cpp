@@ -2,6 +2,7 @@
 
 #include "data/ClassTableFields.h"
 #include "data/Procedures.h"
+#include "data/StoredText.h"
 #include "grading/rules/GradeRules.h"
 #include "platform/widgets/Pictures.h"
 #include "platform/widgets/Grid.h"
@@ -28,13 +29,6 @@ const QColor kGrey(240, 240, 240);
 const QColor kTypedLetter(255, 221, 187);
 const QColor kRed(255, 0, 0);
 const QColor kBlack(0, 0, 0);
-
-QString trimmedRight(QString s)
-{
-    while (s.endsWith(QLatin1Char(' ')))
-        s.chop(1);
-    return s;
-}
 
 QString ordinal(int n)
 {
@@ -165,8 +159,8 @@ void PartialSheetWindow::buildGrid()
 
     m_grid->addColumn(computed(QStringLiteral("Apellidos / Nombres"), [area](int recno) {
         const Table* table = area->table();
-        return trimmedRight(table->value(recno, QStringLiteral("apellid")).asText()) + QLatin1Char(' ')
-               + trimmedRight(table->value(recno, QStringLiteral("nombres")).asText());
+        return withoutTrailingBlanks(table->value(recno, QStringLiteral("apellid")).asText()) + QLatin1Char(' ')
+               + withoutTrailingBlanks(table->value(recno, QStringLiteral("nombres")).asText());
     }, 260, Qt::AlignVCenter | Qt::AlignLeft));
     for (int k = 1; k <= 6; ++k)
         m_grid->addColumn(bound(QString::number(k <= 3 ? k : k - 3), gradeField(t, p, k), true, true, false, 48, numeric));
@@ -266,11 +260,11 @@ void PartialSheetWindow::applySettings()
                    + vars.text(QStringLiteral("it_anolec")) + QStringLiteral("  ") + vars.text(QStringLiteral("tri")));
 
     // Header boxes and the header line, from the record the sheet opens on.
-    m_codeBox->setText(trimmedRight(m_area.text(QStringLiteral("cod_mat"))));
-    m_nameBox->setText(trimmedRight(m_area.text(QStringLiteral("nom_mat"))));
+    m_codeBox->setText(withoutTrailingBlanks(m_area.text(QStringLiteral("cod_mat"))));
+    m_nameBox->setText(withoutTrailingBlanks(m_area.text(QStringLiteral("nom_mat"))));
     WorkArea* assignments = m_session.areas().area(area::kAssignments);
     const QString descrip = assignments && assignments->isOpen() ? assignments->text(QStringLiteral("descrip")) : QString();
-    m_levelBox->setText(trimmedRight(descrip) + QStringLiteral("  ") + trimmedRight(niv_(vars, m_session.areas()))
+    m_levelBox->setText(withoutTrailingBlanks(descrip) + QStringLiteral("  ") + withoutTrailingBlanks(niv_(vars, m_session.areas()))
                         + QLatin1Char(' ') + QLatin1Char('"') + m_area.text(QStringLiteral("paral")) + QLatin1Char('"'));
 
     if (!m_threeInsumos) {

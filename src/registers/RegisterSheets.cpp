@@ -3,6 +3,7 @@
 #include "data/ClassTableFields.h"
 #include "data/Procedures.h"
 #include "data/SlotDetails.h"
+#include "data/StoredText.h"
 #include "platform/services/Session.h"
 #include "platform/services/WorkbookSheet.h"
 #include "registers/RegisterLayout.h"
@@ -16,14 +17,6 @@ constexpr int kGrey = 15;
 constexpr int kYellow = 36;
 constexpr int kRed = 3;
 constexpr int kFirstDataRow = 8;
-
-QString trimRight(const QString& s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace())
-        --n;
-    return s.left(n);
-}
 
 Decimal seven()
 {
@@ -52,9 +45,9 @@ TitleData readTitle(Session& session, WorkArea& cls)
 {
     TitleData t;
     WorkArea* sections = session.areas().area(area::kSections);
-    t.section = sections && sections->isOpen() ? trimRight(sections->text(QStringLiteral("nom_ext"))) : QString();
+    t.section = sections && sections->isOpen() ? withoutTrailingBlanks(sections->text(QStringLiteral("nom_ext"))) : QString();
     t.curso = cls.text(QStringLiteral("curso"));
-    t.level = trimRight(niv_(session.vars(), t.curso));
+    t.level = withoutTrailingBlanks(niv_(session.vars(), t.curso));
     t.paral = cls.text(QStringLiteral("paral"));
     t.subject = cls.text(QStringLiteral("nom_mat"));
     t.teacher = cls.text(QStringLiteral("nom_pro"));
@@ -258,7 +251,7 @@ void fillSummary(Session& session, WorkbookSheet& s, int term, int partial)
     const QString behaviourName = letterField(term, partial);
     int row = 5;
     for (; !cls.eof(); cls.skip(), ++row) {
-        s.setText(row, 1, trimRight(cls.text(QStringLiteral("apellid"))) + u' ' + cls.text(QStringLiteral("nombres")));
+        s.setText(row, 1, withoutTrailingBlanks(cls.text(QStringLiteral("apellid"))) + u' ' + cls.text(QStringLiteral("nombres")));
         for (int k = 1; k <= 7; ++k) {
             const Decimal v = cls.number(k <= 6 ? gradeField(term, partial, k) : partialName);
             const int c = k + 1;

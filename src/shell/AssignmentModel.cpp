@@ -1,7 +1,7 @@
 #include "shell/AssignmentModel.h"
 
+#include "data/StoredText.h"
 #include "data/WorkAreas.h"
-#include "shell/TrailingBlanks.h"
 
 namespace talvero {
 

@@ -1,7 +1,7 @@
 #include "shell/ClassOpeningRules.h"
 
 #include "data/ClassTableFields.h"
-#include "shell/TrailingBlanks.h"
+#include "data/StoredText.h"
 
 namespace talvero {
 

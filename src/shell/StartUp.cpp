@@ -1,11 +1,11 @@
 #include "shell/StartUp.h"
 
 #include "data/Procedures.h"
+#include "data/StoredText.h"
 #include "platform/widgets/Pictures.h"
 #include "platform/services/Session.h"
 #include "platform/services/SpreadsheetHandOver.h"
 #include "shell/MainWindow.h"
-#include "shell/TrailingBlanks.h"
 #include "shell/WholeNumber.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 #include "shell/ClassOpening.h"
 #include "shell/MailSettings.h"
 #include "shell/Submission.h"
-#include "shell/TrailingBlanks.h"
+#include "data/StoredText.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -4,6 +4,7 @@
 #include "TableTestSupport.h"
 
 #include "data/Table.h"
+#include "data/AtomicFile.h"
 #include "data/TableFormat.h"
 
 #include <QDir>
@@ -79,7 +80,7 @@ protected:
         ASSERT_TRUE(QFile::exists(m_path));
         m_original = fileBytes(m_path);
     }
-    void TearDown() override { setTableRewriteFaultForTesting(nullptr); }
+    void TearDown() override { setAtomicWriteFaultForTesting(nullptr); }
 
     std::unique_ptr<Table> openTable(OpenMode mode = OpenMode::Exclusive)
     {
@@ -300,7 +301,7 @@ TEST_P(TableVariant, FailedRewriteLeavesTheOriginal)
     for (const char* step : {"create", "write", "sync", "backup", "rename"}) {
         static const char* failing;
         failing = step;
-        setTableRewriteFaultForTesting([](const char* s) { return std::strcmp(s, failing) != 0; });
+        setAtomicWriteFaultForTesting([](const char* s) { return std::strcmp(s, failing) != 0; });
         auto t = openTable();
         ASSERT_TRUE(t);
         QString error;

@@ -63,6 +63,8 @@ TEST(TeacherFolder, DeletesOnlyTheFoldersOwnFilesOfTheExtension)
     touch(dir.filePath(QStringLiteral("0801A.dbf")));
     touch(dir.filePath(QStringLiteral("notes.bak.txt")));
     touch(dir.filePath(QStringLiteral("bak")));
+    touch(dir.filePath(QStringLiteral(".bak")));  // a name that is only the extension
+    touch(dir.filePath(QStringLiteral(".BAK.")));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
     touch(dir.filePath(QStringLiteral("sub/inner.bak")));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.bak")));
@@ -72,9 +74,9 @@ TEST(TeacherFolder, DeletesOnlyTheFoldersOwnFilesOfTheExtension)
     ASSERT_TRUE(QFile::link(target, dir.filePath(QStringLiteral("link.bak"))));
 
     const TeacherFolder folder(dir.path());
-    EXPECT_EQ(folder.deleteByExtension(QStringLiteral("bak")), 2);
-    const QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    EXPECT_EQ(left, (QStringList{QStringLiteral("0801A.dbf"), QStringLiteral("bak"), QStringLiteral("folder.bak"),
+    EXPECT_EQ(folder.deleteByExtension(QStringLiteral("bak")), 3);
+    const QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    EXPECT_EQ(left, (QStringList{QStringLiteral(".BAK."), QStringLiteral("0801A.dbf"), QStringLiteral("bak"), QStringLiteral("folder.bak"),
                                  QStringLiteral("link.bak"), QStringLiteral("notes.bak.txt"), QStringLiteral("sub")}));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("sub/inner.bak"))));
     QFile kept(target);
@@ -82,7 +84,10 @@ TEST(TeacherFolder, DeletesOnlyTheFoldersOwnFilesOfTheExtension)
     EXPECT_EQ(kept.readAll(), QByteArray("keep me"));
 
     touch(dir.filePath(QStringLiteral("g_exten.IDX")));
-    EXPECT_EQ(folder.deleteByExtension(QStringLiteral(".idx")), 1);
+    touch(dir.filePath(QStringLiteral(".idx")));
+    touch(dir.filePath(QStringLiteral(".Tmp")));
+    EXPECT_EQ(folder.deleteByExtension(QStringLiteral(".idx")), 2);
+    EXPECT_EQ(folder.deleteByExtension(QStringLiteral("tmp")), 1);
     EXPECT_EQ(folder.deleteByExtension(QString()), 0);
     EXPECT_EQ(folder.deleteByExtension(QStringLiteral("../bak")), 0);
     EXPECT_EQ(TeacherFolder(dir.filePath(QStringLiteral("missing"))).deleteByExtension(QStringLiteral("bak")), 0);

@@ -819,6 +819,20 @@ TEST_F(RegisterCaseTest, PartialSummary)
     EXPECT_TRUE(m_messages.boxes.empty());
 }
 
+// The summary cuts only the blanks that pad the surname, as every sheet does: a no-break
+// space typed into the name is kept.
+TEST_F(RegisterCaseTest, PartialSummaryCutsOnlyTheSurnamesPaddingBlanks)
+{
+    std::vector<StudentRecord> students = classOf({{1, 1}});
+    students[0].apellid = QString::fromUtf8(kSurnames[0]) + QChar(0x00A0);
+    writeFolder(students, {}, slotDetailFile());
+    Session& s = openClass();
+    const XlsxDump d = exportAndRead([&] { informe_excel(s, 1, 1); });
+    ASSERT_TRUE(d.ok()) << d.error.toStdString();
+    EXPECT_EQ(d.text(at(1, 5)), QString::fromUtf8(kSurnames[0]) + QChar(0x00A0) + u' '
+                                    + QString::fromUtf8(kGiven[0]).leftJustified(30, u' '));
+}
+
 TEST_F(RegisterCaseTest, LibreOfficeShowsTheStoredAverages)
 {
     writeFolder(classOf({{1, 1}}), {}, slotDetailFile());

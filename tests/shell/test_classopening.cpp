@@ -1,5 +1,6 @@
 // The two grade buttons' class opening on fixture teacher folders.
 
+#include "data/DiskFlusher.h"
 #include "platform/services/MessageService.h"
 #include "platform/services/Session.h"
 #include "shell/ClassOpening.h"
@@ -11,10 +12,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <thread>
 
 namespace talvero {
 namespace {
@@ -366,6 +369,29 @@ TEST_F(ClassOpeningTest, NotasStateWhileTheSheetRunsAndAfter)
     EXPECT_FALSE(vars.has(QStringLiteral("I101D")));
     EXPECT_FALSE(vars.has(QStringLiteral("I304FR")));
     EXPECT_EQ(vars.number(QStringLiteral("puntos")), *Decimal::parse(std::string_view("9.5")));
+}
+
+// A grade typed into the sheet is on the disk as soon as the sheet has closed.
+TEST_F(ClassOpeningTest, ClosingTheSheetFlushesTheClassTableAtOnce)
+{
+    ASSERT_TRUE(test::writeClassTable(path(QStringLiteral("01MAT01A.dbf")), students(2)));
+    startUp({assignment(QStringLiteral("01"), QStringLiteral("MAT01"), QStringLiteral("A"), 1, 1)});
+    static std::vector<QString> flushedHere;
+    static std::thread::id self;
+    flushedHere.clear();
+    self = std::this_thread::get_id();
+    setDiskFlushObserverForTesting([](const QString& p) {
+        if (std::this_thread::get_id() == self)
+            flushedHere.push_back(QFileInfo(p).fileName());
+    });
+    m_duringForm = [](Session& s) {
+        flushedHere.clear();  // what the opening itself wrote
+        ASSERT_TRUE(s.areas().area(2)->set(QStringLiteral("nota111"), Value::number(Decimal::fromInt(9))));
+    };
+    run(ClassButton::Notas);
+    setDiskFlushObserverForTesting(nullptr);
+    ASSERT_EQ(m_form.calls, 1);
+    EXPECT_EQ(flushedHere, std::vector<QString>{QStringLiteral("01MAT01A.dbf")});
 }
 
 TEST_F(ClassOpeningTest, SavedSlotDetailsAreLoadedAndNothingElseOfTheFile)

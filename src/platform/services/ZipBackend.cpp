@@ -1,5 +1,7 @@
 #include "platform/services/ZipBackend.h"
 
+#include "data/StoredText.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -347,12 +349,7 @@ bool isLinkEntry(zip_t* za, zip_uint64_t i)
 
 QString ZipBackend::trimBlanks(const QString& s)
 {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
+    return withoutSurroundingBlanks(s);
 }
 
 bool ZipBackend::available() const

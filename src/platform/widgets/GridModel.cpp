@@ -1,5 +1,7 @@
 #include "platform/widgets/GridModel.h"
 
+#include "data/StoredText.h"
+
 namespace talvero {
 
 namespace {
@@ -65,12 +67,8 @@ QString GridModel::text(int row, int c) const
         const auto f = fieldOf(c);
         return d.toFixed(f ? f->decimals : 2);
     }
-    case ValueKind::Text: {
-        QString s = v.asText();
-        while (s.endsWith(QLatin1Char(' ')))
-            s.chop(1);
-        return s;
-    }
+    case ValueKind::Text:
+        return withoutTrailingBlanks(v.asText());
     case ValueKind::Date:
         return v.asDate().isNull() ? QString() : v.asDate().toString(QStringLiteral("dd/MM/yyyy"));
     case ValueKind::Logical:
