@@ -1,6 +1,7 @@
 #include "data/TableFormat.h"
 
 #include "data/CodePage.h"
+#include "data/NumberWidth.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -268,18 +269,15 @@ bool encodeField(const FieldInfo& f, const Value& v, int codePage, char* out, QS
             return wrongKind(f, reason);
         const Decimal d = v.asNumber();
         const QString shown = d.toString();
-        if (d.rounded(f.decimals) != d) {
+        QByteArray s;
+        const NumberFit fit = fitNumber(d, n, f.decimals, &s);
+        if (fit == NumberFit::TooManyDecimals) {
             if (reason)
                 *reason = QStringLiteral("el valor %1 tiene más decimales de los %2 del campo %3")
                               .arg(shown, QString::number(f.decimals), f.name);
             return false;
         }
-        QByteArray s = d.toFixed(f.decimals).toLatin1();
-        if (s.size() > n && s.startsWith("0."))
-            s.remove(0, 1);
-        else if (s.size() > n && s.startsWith("-0."))
-            s.remove(1, 1);
-        if (s.size() > n || (f.decimals > 0 && f.decimals + 1 > n)) {
+        if (fit != NumberFit::Fits) {
             if (reason)
                 *reason = QStringLiteral("el valor %1 no cabe en el campo %2 (ancho %3, %4 decimales)")
                               .arg(shown, f.name, QString::number(n), QString::number(f.decimals));

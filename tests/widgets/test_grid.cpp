@@ -1,7 +1,9 @@
 // The grid on the offscreen platform: display rules, focus rules and the once-per-leave events.
 
 #include "platform/widgets/Grid.h"
+#include "data/TableFormat.h"
 #include "platform/widgets/GridDelegate.h"
+#include "platform/widgets/GridFieldValidator.h"
 #include "platform/widgets/GridModel.h"
 #include "platform/widgets/GridView.h"
 #include "support/PrintValue.h"
@@ -197,8 +199,10 @@ TEST_F(GridTest, TypedTextIsBoundedByTheFieldAndTakesBothDecimalMarks)
         const char* typed;
         const char* stored;  // g1, 5 wide with 2 decimals
     } cases[] = {
-        {"8,5", "8.5"}, {"8.25", "8.25"}, {"12.345", "12.34"}, {"123", "12"}, {"7a", "7"}, {"-3", "3"}, {"", "0"},
+        {"8,5", "8.5"}, {"8.25", "8.25"}, {"12.345", "12.34"}, {"123", "12"}, {"7a", "7"}, {"", "0"},
         {"8 5", "85"},  // a blank is refused like a letter, never a reason to drop the value
+        // A leading minus is taken and counts in the width: "-12" would be "-12.00", 6 wide.
+        {"-3", "-3"}, {"-12.5", "-1.5"}, {"3-2", "32"}, {"--4", "-4"}, {"-", "0"},
     };
     for (const auto& c : cases) {
         focusCell(0, 1);
@@ -212,6 +216,55 @@ TEST_F(GridTest, TypedTextIsBoundedByTheFieldAndTakesBothDecimalMarks)
     src.rows[0][QStringLiteral("g1")] = Value::number(dec("8.5"));
     grid->refresh();
     EXPECT_EQ(grid->model()->text(0, 1), QStringLiteral("8.50"));  // shown with "."
+}
+
+// The width rule that typing and storing share: what a cell takes is what the table stores.
+TEST(GridWidthRule, TypingAcceptsExactlyWhatTheTableStores)
+{
+    struct Case {
+        int width;
+        int decimals;
+        const char* typed;
+        bool fits;
+        const char* stored;  // the field's bytes when it fits
+    } cases[] = {
+        {5, 2, "99.99", true, "99.99"}, {5, 2, "100.00", false, ""}, {5, 2, "100", false, ""},
+        {5, 2, "-9.99", true, "-9.99"}, {5, 2, "-99.99", false, ""}, {5, 2, "-10", false, ""},
+        {5, 2, "12.345", false, ""}, {5, 2, "12.340", true, "12.34"}, {5, 2, "0.5", true, " 0.50"},
+        // The "0" before the point goes when only that makes the value fit.
+        {3, 2, "0.50", true, ".50"}, {3, 2, ".5", true, ".50"}, {3, 2, "1.5", false, ""},
+        {3, 2, "-.5", false, ""}, {4, 2, "-0.5", true, "-.50"}, {4, 1, "-0.5", true, "-0.5"},
+        {3, 0, "999", true, "999"}, {3, 0, "-99", true, "-99"}, {3, 0, "-999", false, ""},
+        {3, 0, "1.5", false, ""}, {1, 0, "-1", false, ""}, {1, 0, "9", true, "9"},
+    };
+    for (const Case& c : cases) {
+        const FieldInfo f{QStringLiteral("n"), 'N', c.width, c.decimals};
+        const QString typed = QString::fromLatin1(c.typed);
+        const std::string label = std::string(c.typed) + " in N(" + std::to_string(c.width) + ","
+                                  + std::to_string(c.decimals) + ")";
+        GridFieldValidator validator(f, false);
+        QString input = typed;
+        int pos = 0;
+        EXPECT_EQ(validator.validate(input, pos), c.fits ? QValidator::Acceptable : QValidator::Invalid) << label;
+        QByteArray out(c.width, '\0');
+        QString reason;
+        EXPECT_EQ(encodeField(f, Value::number(dec(c.typed)), 1252, out.data(), &reason), c.fits) << label;
+        if (c.fits) {
+            EXPECT_EQ(out, QByteArray(c.stored).rightJustified(c.width, ' ')) << label;
+        }
+    }
+    // A minus alone is taken where the field holds some negative (then stored as 0), not elsewhere.
+    const std::pair<FieldInfo, QValidator::State> minus[] = {
+        {{QStringLiteral("n"), 'N', 5, 2}, QValidator::Acceptable},
+        {{QStringLiteral("n"), 'N', 3, 2}, QValidator::Invalid},  // "-.01" is 4 wide
+        {{QStringLiteral("n"), 'N', 1, 0}, QValidator::Invalid},
+        {{QStringLiteral("n"), 'N', 2, 0}, QValidator::Acceptable},
+    };
+    for (const auto& [f, state] : minus) {
+        QString input = QStringLiteral("-");
+        int pos = 0;
+        EXPECT_EQ(GridFieldValidator(f, false).validate(input, pos), state) << f.length << "," << f.decimals;
+    }
 }
 
 TEST_F(GridTest, PassingThroughAnOpenEditorWritesNothing)

@@ -1,6 +1,7 @@
 #include "platform/widgets/GridModel.h"
 
 #include "data/StoredText.h"
+#include "platform/widgets/GridFieldValidator.h"
 
 namespace talvero {
 
@@ -84,15 +85,8 @@ std::optional<Value> GridModel::parse(int c, const QString& typed) const
     if (!f)
         return std::nullopt;
     if (isNumeric(*f)) {
-        QString t = typed.trimmed();
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-        if (t.isEmpty() || t == QLatin1String("."))
-            return Value::number(Decimal());
-        const auto d = Decimal::parse(t);
-        if (!d || d->isNegative())
-            return std::nullopt;
-        const int intDigits = f->decimals > 0 ? f->length - f->decimals - 1 : f->length;
-        if (d->integerDigits() > intDigits || d->truncated(f->decimals) != *d)
+        const auto d = GridFieldValidator::typedNumber(*f, typed.trimmed());
+        if (!d)
             return std::nullopt;
         return Value::number(*d);
     }
