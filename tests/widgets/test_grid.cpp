@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -84,6 +86,35 @@ void typeText(const QString& text)
 {
     for (const QChar c : text)
         QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+
+// What a widget has painted since it was last cleared.
+class PaintLog : public QObject {
+public:
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// Two pictures of one size whose every pixel differs by at most `tolerance` in each channel.
+bool sameWithin(const QImage& a, const QImage& b, int tolerance)
+{
+    if (a.size() != b.size())
+        return false;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    for (int r = 0; r < x.height(); ++r)
+        for (int c = 0; c < x.width(); ++c) {
+            const QRgb p = x.pixel(c, r), q = y.pixel(c, r);
+            if (std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance
+                || std::abs(qBlue(p) - qBlue(q)) > tolerance)
+                return false;
+        }
+    return true;
 }
 
 struct Event {
@@ -488,6 +519,81 @@ TEST_F(GridTest, FollowsAPointerMovedByCodeWithoutEvents)
     grid->followPointer();
     EXPECT_EQ(src.pointer, 5);
     EXPECT_TRUE(grid->view()->selectionModel()->selectedIndexes().isEmpty());
+}
+
+TEST_F(GridTest, LeavingACellRepaintsOnlyTheRowsItChangedAndTheScreenShowsThem)
+{
+    // As the grade rules do: the rule of a cell left changes how its whole row looks.
+    std::map<int, int> ruled;  // times the rule ran on a record; red while odd
+    grid->setRowColour([&ruled](int r) { return ruled[r] % 2 ? QColor(255, 0, 0) : QColor(0, 0, 0); });
+    QObject::connect(grid, &Grid::cellLeft, grid, [&ruled](int, int r) { ++ruled[r]; });
+    QWidget* viewport = grid->view()->viewport();
+    PaintLog log;
+    viewport->installEventFilter(&log);
+    auto rowRect = [&](int row) {
+        const QRect cell = grid->view()->visualRect(at(row, 0));
+        return QRect(0, cell.top(), viewport->width(), cell.height());
+    };
+    // What the window shows now, against the grid drawn afresh (blending may round otherwise
+    // where a region was painted in parts; a cell left stale differs far more).
+    auto onScreenIsFresh = [&] {
+        QCoreApplication::processEvents();
+        const QPoint origin = grid->view()->mapTo(window.get(), QPoint(0, 0));
+        const QImage shown = window->screen()->grabWindow(window->winId(), origin.x(), origin.y(),
+                                                          grid->view()->width(), grid->view()->height()).toImage();
+        const QImage fresh = grid->view()->grab().toImage();
+        QCoreApplication::processEvents();
+        log.painted = {};  // grab() painted it all again
+        return sameWithin(shown, fresh, 8);
+    };
+    auto paintedWithin = [&](const QRect& rows) {
+        QCoreApplication::processEvents();
+        const bool within = !log.painted.isEmpty() && rows.contains(log.painted.boundingRect());
+        log.painted = {};
+        return within;
+    };
+
+    focusCell(1, 1);
+    QCoreApplication::processEvents();
+    log.painted = {};
+    typeText(QStringLiteral("3"));  // the editor opens
+    EXPECT_TRUE(paintedWithin(rowRect(1)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(paintedWithin(rowRect(1)));
+    EXPECT_EQ(src.num(2, QStringLiteral("g1")), Decimal::fromInt(3));
+    EXPECT_TRUE(onScreenIsFresh());
+
+    // Passing through a cell without typing runs its rule too (the row turns black again).
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(paintedWithin(rowRect(1)));
+    EXPECT_EQ(ruled[2], 2);
+    EXPECT_TRUE(onScreenIsFresh());
+
+    // From the row's last cell on to the next row: the row left and the row entered.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(grid->view()->currentIndex(), at(2, 1));
+    EXPECT_TRUE(paintedWithin(rowRect(1).united(rowRect(2))));
+    EXPECT_TRUE(onScreenIsFresh());
+    // An arrow key out of an open editor.
+    typeText(QStringLiteral("4"));
+    QCoreApplication::processEvents();
+    log.painted = {};
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(grid->view()->currentIndex(), at(3, 1));
+    EXPECT_TRUE(paintedWithin(rowRect(2).united(rowRect(3))));
+    EXPECT_TRUE(onScreenIsFresh());
+
+    // A leave that moves nothing (a button that keeps the focus off the grid, the window closing).
+    grid->leaveCell();
+    EXPECT_EQ(ruled[4], 1);
+    EXPECT_TRUE(paintedWithin(rowRect(3)));
+    EXPECT_TRUE(onScreenIsFresh());
+
+    // Values changed behind the grid show after refresh().
+    ruled[1] = 1;
+    src.rows[0][QStringLiteral("g1")] = Value::number(Decimal::fromInt(2));
+    grid->refresh();
+    EXPECT_TRUE(onScreenIsFresh());
 }
 
 TEST_F(GridTest, ColumnHeadersAreAccessible)

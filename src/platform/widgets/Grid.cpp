@@ -160,7 +160,8 @@ void Grid::leaveCell()
     m_active.reset();
     setPointer(left.recno);
     emit cellLeft(left.column, left.recno);
-    m_model->refresh();
+    // The rule ran on the record left: only its row can look different.
+    m_model->refreshRow(left.recno - 1);
     m_leaving = false;
 }
 
@@ -177,7 +178,7 @@ void Grid::enterCurrent()
     setPointer(cell.recno);
     m_active = cell;
     emit cellEntered(cell.column, cell.recno);
-    m_model->refresh();
+    m_model->refreshRow(cell.recno - 1);
 }
 
 void Grid::onCurrentChanged(const QModelIndex& current)

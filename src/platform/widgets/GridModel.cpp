@@ -140,7 +140,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
         emit writeFailed(m_source->lastError());
         return false;
     }
-    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columns() - 1));
+    refreshRow(index.row());
     return true;
 }
 
@@ -169,6 +169,12 @@ void GridModel::refresh()
 {
     if (rowCount() > 0 && columns() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columns() - 1));
+}
+
+void GridModel::refreshRow(int row)
+{
+    if (row >= 0 && row < rowCount() && columns() > 0)
+        emit dataChanged(index(row, 0), index(row, columns() - 1));
 }
 
 void GridModel::setHeader(int c, const QString& text)

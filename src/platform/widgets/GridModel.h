@@ -37,8 +37,10 @@ public:
     // The value typed text stands for, or nullopt when it does not fit the field.
     std::optional<Value> parse(int column, const QString& typed) const;
 
-    // Everything may have changed (a rule ran): repaint all cells.
+    // Everything may have changed (values changed behind the grid): repaint all cells.
     void refresh();
+    // The cells of one row may have changed (a rule ran on its record).
+    void refreshRow(int row);
     void setHeader(int column, const QString& text);
 
 signals:

@@ -1,6 +1,9 @@
 #include "platform/widgets/GridView.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QScrollBar>
+#include <utility>
 
 namespace talvero {
 
@@ -87,6 +90,55 @@ void GridView::currentChanged(const QModelIndex& current, const QModelIndex& pre
     QTableView::currentChanged(current, previous);
     if (afterCurrentChanged)
         afterCurrentChanged(current, previous);
+}
+
+void GridView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    if (topLeft == bottomRight || topLeft.row() != bottomRight.row() || !model()) {
+        QTableView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    for (int c = topLeft.column(); c <= bottomRight.column(); ++c) {
+        const QModelIndex cell = model()->index(topLeft.row(), c);
+        QTableView::dataChanged(cell, cell, roles);
+    }
+}
+
+bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    if (QWidget* editor = indexWidget(index))
+        editor->installEventFilter(this);
+    return true;
+}
+
+bool GridView::eventFilter(QObject* object, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && QApplication::focusWidget() == this)
+        m_focusFromEditor = true;
+    return QTableView::eventFilter(object, event);
+}
+
+// Between the view and its own editor only the current cell changes look (its focus frame);
+// the base view repaints all of itself on every change of focus.
+void GridView::focusInEvent(QFocusEvent* event)
+{
+    if (!std::exchange(m_focusFromEditor, false) || !currentIndex().isValid()) {
+        QTableView::focusInEvent(event);
+        return;
+    }
+    setAttribute(Qt::WA_InputMethodEnabled, currentIndex().flags() & Qt::ItemIsEditable);
+    update(currentIndex());
+}
+
+void GridView::focusOutEvent(QFocusEvent* event)
+{
+    if (!isAncestorOf(QApplication::focusWidget())) {
+        QTableView::focusOutEvent(event);
+        return;
+    }
+    update(currentIndex());
 }
 
 }  // namespace talvero

@@ -1,5 +1,7 @@
 #pragma once
-// The table view of a grid: keyboard moves skip the columns that cannot take the focus.
+// The table view of a grid: keyboard moves skip the columns that cannot take the focus, and
+// a change to one row, or the focus going to a cell's editor and back, repaints only the
+// cells concerned (the base view repaints everything for either).
 
 #include <QTableView>
 #include <functional>
@@ -19,13 +21,21 @@ public:
     // Vertically only: the columns stay where they are.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles = {}) override;
+
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    bool eventFilter(QObject* object, QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // The first column from `from` on, in steps of `step`, that can take the focus; -1 when none.
     int nextFocusableColumn(int from, int step) const;
+
+    bool m_focusFromEditor = false;  // the focus is coming back from a cell's editor
 };
 
 }  // namespace talvero
