@@ -13,7 +13,10 @@
 
 #include <locale.h>
 
+#include <algorithm>
+#include <array>
 #include <deque>
+#include <optional>
 
 namespace talvero {
 namespace {
@@ -66,22 +69,57 @@ struct Resolved {
     FormatPatch patch;
     CellBorders borders;
     bool date = false;
-
-    QString key() const
-    {
-        auto o = [](const auto& v) { return v ? QString::number(double(*v)) : QStringLiteral("-"); };
-        auto e = [&](const EdgePatch& x) {
-            return QString::number(borderStyle(x)) + u',' + QString::number(x.color.value_or(0));
-        };
-        return patch.fontName.value_or(QStringLiteral("-")) + u'|' + o(patch.fontSize) + u'|' + o(patch.bold)
-               + u'|' + o(patch.italic) + u'|' + o(patch.fontColor) + u'|' + o(patch.fillColor) + u'|'
-               + QString::number(int(patch.hAlign.value_or(HAlign::General))) + u'|'
-               + QString::number(int(patch.vAlign.value_or(VAlign::Bottom))) + u'|' + o(patch.wrap) + u'|'
-               + patch.numberFormat.value_or(QStringLiteral("\x01")) + u'|' + e(borders.left) + u'|'
-               + e(borders.right) + u'|' + e(borders.top) + u'|' + e(borders.bottom) + u'|'
-               + (date ? u'd' : u'-');
-    }
 };
+
+// What tells two formats apart in the file.
+struct FormatKey {
+    std::optional<QString> fontName;
+    std::optional<double> fontSize;
+    std::optional<bool> bold, italic, wrap;
+    std::optional<int> fontColor, fillColor;
+    HAlign hAlign = HAlign::General;
+    VAlign vAlign = VAlign::Bottom;
+    std::optional<QString> numberFormat;
+    std::array<uint8_t, 4> borderStyles{};
+    std::array<int, 4> borderColors{};
+    bool date = false;
+
+    explicit FormatKey(const Resolved& r)
+        : fontName(r.patch.fontName), fontSize(r.patch.fontSize), bold(r.patch.bold), italic(r.patch.italic),
+          wrap(r.patch.wrap), fontColor(r.patch.fontColor), fillColor(r.patch.fillColor),
+          hAlign(r.patch.hAlign.value_or(HAlign::General)), vAlign(r.patch.vAlign.value_or(VAlign::Bottom)),
+          numberFormat(r.patch.numberFormat), date(r.date)
+    {
+        const EdgePatch* sides[] = {&r.borders.left, &r.borders.right, &r.borders.top, &r.borders.bottom};
+        for (std::size_t i = 0; i < 4; ++i) {
+            borderStyles[i] = borderStyle(*sides[i]);
+            borderColors[i] = sides[i]->color.value_or(0);
+        }
+    }
+    bool operator==(const FormatKey&) const = default;
+};
+
+template <typename T>
+size_t hashOf(const std::optional<T>& v, size_t seed)
+{
+    return v ? qHashMulti(seed, true, *v) : qHashMulti(seed, false);
+}
+
+size_t qHash(const FormatKey& k, size_t seed = 0)
+{
+    seed = hashOf(k.fontName, seed);
+    seed = hashOf(k.fontSize, seed);
+    seed = hashOf(k.bold, seed);
+    seed = hashOf(k.italic, seed);
+    seed = hashOf(k.wrap, seed);
+    seed = hashOf(k.fontColor, seed);
+    seed = hashOf(k.fillColor, seed);
+    seed = qHashMulti(seed, int(k.hAlign), int(k.vAlign), k.date);
+    seed = hashOf(k.numberFormat, seed);
+    for (std::size_t i = 0; i < 4; ++i)
+        seed = qHashMulti(seed, k.borderStyles[i], k.borderColors[i]);
+    return seed;
+}
 
 class FormatCache {
 public:
@@ -89,8 +127,8 @@ public:
 
     lxw_format* get(const Resolved& r)
     {
-        static const QString defaultKey = Resolved{}.key();
-        const QString k = r.key();
+        static const FormatKey defaultKey{Resolved{}};
+        const FormatKey k(r);
         if (k == defaultKey)
             return nullptr;
         if (lxw_format* f = m_cache.value(k))
@@ -151,7 +189,7 @@ public:
 
 private:
     lxw_workbook* m_wb;
-    QHash<QString, lxw_format*> m_cache;
+    QHash<FormatKey, lxw_format*> m_cache;
     std::vector<QByteArray> m_strings;  // the writer keeps pointers until it closes
 };
 
@@ -288,12 +326,12 @@ bool Workbook::save(const QString& path, QString* error) const
             const auto width = s.columnWidth(first);
             Resolved r;
             r.patch = s.columnFormat(first);
-            const QString k = r.key();
+            const FormatKey k(r);
             std::size_t j = i + 1;
             while (j < cols.size() && cols[j] == cols[j - 1] + 1 && s.columnWidth(cols[j]) == width) {
                 Resolved rj;
                 rj.patch = s.columnFormat(cols[j]);
-                if (rj.key() != k)
+                if (!(FormatKey(rj) == k))
                     break;
                 ++j;
             }
@@ -311,9 +349,16 @@ bool Workbook::save(const QString& path, QString* error) const
         worksheet_set_row(ws, lxw_row_t(row - 1), h, formats.get(r));
     }
 
+    const std::vector<std::pair<int, int>> used = s.usedCells();
+    CellRange box{1, 1, 0, 0};
+    for (const auto& [row, col] : used) {
+        box.r2 = std::max(box.r2, row);
+        box.c2 = std::max(box.c2, col);
+    }
+    const std::vector<FormatPatch> patches = s.formatsIn(box);
     auto resolvedAt = [&](int row, int col) {
         Resolved r;
-        r.patch = s.formatAt(row, col);
+        r.patch = patches[std::size_t(row - 1) * std::size_t(box.c2) + std::size_t(col - 1)];
         r.borders = s.bordersAt(row, col);
         const CellValue* v = s.value(row, col);
         r.date = v && v->kind == CellValue::Kind::Date;
@@ -325,7 +370,7 @@ bool Workbook::save(const QString& path, QString* error) const
         worksheet_merge_range(ws, lxw_row_t(m.r1 - 1), lxw_col_t(m.c1 - 1), lxw_row_t(m.r2 - 1),
                               lxw_col_t(m.c2 - 1), "", formats.get(resolvedAt(m.r1, m.c1)));
     }
-    for (const auto& [row, col] : s.usedCells()) {
+    for (const auto& [row, col] : used) {
         const lxw_row_t r = lxw_row_t(row - 1);
         const lxw_col_t c = lxw_col_t(col - 1);
         const Resolved res = resolvedAt(row, col);
