@@ -127,6 +127,18 @@ public:
 
     lxw_format* get(const Resolved& r)
     {
+        // Neighbouring cells mostly share their format.
+        if (m_hasLast && r.date == m_last.date && r.patch == m_last.patch && r.borders == m_last.borders)
+            return m_lastFormat;
+        m_last = r;
+        m_hasLast = true;
+        m_lastFormat = lookUp(r);
+        return m_lastFormat;
+    }
+
+private:
+    lxw_format* lookUp(const Resolved& r)
+    {
         static const FormatKey defaultKey{Resolved{}};
         const FormatKey k(r);
         if (k == defaultKey)
@@ -187,8 +199,10 @@ public:
         return f;
     }
 
-private:
     lxw_workbook* m_wb;
+    Resolved m_last;
+    bool m_hasLast = false;
+    lxw_format* m_lastFormat = nullptr;
     QHash<FormatKey, lxw_format*> m_cache;
     std::vector<QByteArray> m_strings;  // the writer keeps pointers until it closes
 };
@@ -231,7 +245,9 @@ public:
     void value(int row, int column, lxw_format* format, double v)
     {
         open(row, column, format, nullptr);
-        m_xml += "<v>" + number(v) + "</v></c>";
+        m_xml += "<v>";
+        m_xml += number(v);
+        m_xml += "</v></c>";
     }
     // A formula with its cached number, or with the division-by-zero error.
     void formula(int row, int column, lxw_format* format, const QString& formula, std::optional<double> result)
@@ -242,6 +258,7 @@ public:
         m_xml += "</f><v>" + (result ? number(*result) : QByteArray("#DIV/0!")) + "</v></c>";
     }
 
+    void reserve(qsizetype bytes) { m_xml.reserve(bytes); }
     bool writeTo(FILE* file) const
     {
         return file && std::fwrite(m_xml.constData(), 1, size_t(m_xml.size()), file) == size_t(m_xml.size());
@@ -256,12 +273,21 @@ private:
     }
     void open(int row, int column, lxw_format* format, const char* type)
     {
-        m_xml += "<c r=\"" + columnLetters(column).toLatin1() + QByteArray::number(row) + '"';
+        char letters[8];
+        int n = 0;
+        for (int c = column; c > 0 && n < 8; c = (c - 1) / 26)
+            letters[n++] = char('A' + (c - 1) % 26);
+        char buf[96] = "<c r=\"";
+        int len = 6;
+        while (n > 0)
+            buf[len++] = letters[--n];
+        len += std::snprintf(buf + len, sizeof buf - size_t(len), "%d\"", row);
         if (format)
-            m_xml += " s=\"" + QByteArray::number(lxw_format_get_xf_index(format)) + '"';
+            len += std::snprintf(buf + len, sizeof buf - size_t(len), " s=\"%d\"", int(lxw_format_get_xf_index(format)));
         if (type)
-            m_xml += QByteArray(" t=\"") + type + '"';
-        m_xml += '>';
+            len += std::snprintf(buf + len, sizeof buf - size_t(len), " t=\"%s\"", type);
+        buf[len++] = '>';
+        m_xml.append(buf, len);
     }
     // XML text; control characters, which XML cannot carry, take the spreadsheet's _xHHHH_ form.
     void escape(const QString& text)
@@ -419,6 +445,7 @@ bool Workbook::save(const QString& path, QString* error) const
     }
 
     SheetRows rows;
+    rows.reserve(qsizetype(used.size()) * 40);
     const std::vector<int> formattedRows = s.formattedRows();
     std::size_t nextFormatted = 0, nextUsed = 0;
     int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
