@@ -423,13 +423,14 @@ bool Workbook::save(const QString& path, QString* error) const
         r.date = v && v->kind == CellValue::Kind::Date;
         return formats.get(r);
     };
-    // The parts of a merged cell without a format of their own show the merged cell's.
+    // The empty parts of a merged cell without a format of their own show the merged cell's.
     QHash<quint64, lxw_format*> mergedParts;
     for (const CellRange& m : s.merges()) {
         lxw_format* f = formatAt(m.r1, m.c1);
         for (int r = m.r1; r <= m.r2; ++r)
             for (int c = m.c1; c <= m.c2; ++c)
                 mergedParts.insert((quint64(quint32(r)) << 32) | quint32(c), f);
+        // The writer's own merge call would write the cells too; only the range is handed over.
         auto* range = static_cast<lxw_merged_range*>(calloc(1, sizeof(lxw_merged_range)));
         if (!range) {
             workbook_close(wb);
@@ -462,9 +463,9 @@ bool Workbook::save(const QString& path, QString* error) const
         for (; nextUsed < used.size() && used[nextUsed].first == row; ++nextUsed) {
             const int col = used[nextUsed].second;
             lxw_format* f = formatAt(row, col);
-            if (!f)
-                f = mergedParts.value((quint64(quint32(row)) << 32) | quint32(col));
             const CellValue* v = s.value(row, col);
+            if (!v && !f)
+                f = mergedParts.value((quint64(quint32(row)) << 32) | quint32(col));
             if (!v && !f)
                 continue;
             firstColumn = firstColumn ? std::min(firstColumn, col) : col;
