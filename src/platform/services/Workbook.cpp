@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <deque>
 #include <optional>
 
@@ -265,11 +266,12 @@ public:
     }
 
 private:
+    // Sixteen significant digits, the C locale's way whatever the locale.
     static QByteArray number(double v)
     {
         char buf[32];
-        std::snprintf(buf, sizeof buf, "%.16G", v);
-        return buf;
+        const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 16).ptr;
+        return QByteArray(buf, end - buf);
     }
     void open(int row, int column, lxw_format* format, const char* type)
     {
@@ -415,18 +417,17 @@ bool Workbook::save(const QString& path, QString* error) const
         box.c2 = std::max(box.c2, col);
     }
     const std::vector<FormatPatch> patches = s.formatsIn(box);
-    auto formatAt = [&](int row, int col) {
+    auto formatAt = [&](int row, int col, const CellValue* v) {
         Resolved r;
         r.patch = patches[std::size_t(row - 1) * std::size_t(box.c2) + std::size_t(col - 1)];
         r.borders = s.bordersAt(row, col);
-        const CellValue* v = s.value(row, col);
         r.date = v && v->kind == CellValue::Kind::Date;
         return formats.get(r);
     };
     // The empty parts of a merged cell without a format of their own show the merged cell's.
     QHash<quint64, lxw_format*> mergedParts;
     for (const CellRange& m : s.merges()) {
-        lxw_format* f = formatAt(m.r1, m.c1);
+        lxw_format* f = formatAt(m.r1, m.c1, s.value(m.r1, m.c1));
         for (int r = m.r1; r <= m.r2; ++r)
             for (int c = m.c1; c <= m.c2; ++c)
                 mergedParts.insert((quint64(quint32(r)) << 32) | quint32(c), f);
@@ -462,8 +463,8 @@ bool Workbook::save(const QString& path, QString* error) const
         lastRow = row;
         for (; nextUsed < used.size() && used[nextUsed].first == row; ++nextUsed) {
             const int col = used[nextUsed].second;
-            lxw_format* f = formatAt(row, col);
             const CellValue* v = s.value(row, col);
+            lxw_format* f = formatAt(row, col, v);
             if (!v && !f)
                 f = mergedParts.value((quint64(quint32(row)) << 32) | quint32(col));
             if (!v && !f)

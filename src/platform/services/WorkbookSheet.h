@@ -118,7 +118,7 @@ private:
     void setEdge(bool horizontal, int row, int column, const EdgePatch& edge);
     FormatPatch rangeFormatAt(int row, int column) const;
 
-    std::map<quint64, CellValue> m_cells;
+    std::unordered_map<quint64, CellValue> m_cells;
     std::vector<FormatOp> m_ops;
     std::unordered_map<quint64, EdgePatch> m_hEdges;  // top edge of (row, column)
     std::unordered_map<quint64, EdgePatch> m_vEdges;  // left edge of (row, column)
