@@ -4,6 +4,7 @@
 // the system settings file, the school crest escudo.jpg is in the folder, and insumo 2 has
 // no grades yet, so its average is the division-by-zero error.
 
+#include "FixtureCache.h"
 #include "grading/PartialSheetWindow.h"
 #include "platform/services/Session.h"
 #include "platform/services/SystemSettings.h"
@@ -22,7 +23,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
 
 namespace talvero {
@@ -147,11 +147,7 @@ struct OpenSheet {
 
 Folder& folder(int students)
 {
-    static std::map<int, std::unique_ptr<Folder>> folders;
-    auto& f = folders[students];
-    if (!f)
-        f = std::make_unique<Folder>(students);
-    return *f;
+    return bench::fixtureFor<Folder>(students);
 }
 
 void clickToHandOver(benchmark::State& state, const QString& caption)

@@ -1,6 +1,7 @@
 // Building the spreadsheet exports for a class of 45 (and 2,000) students: the sheet model
 // filled from the open class, then written as an .xlsx file.
 
+#include "FixtureCache.h"
 #include "platform/services/Session.h"
 #include "platform/services/Workbook.h"
 #include "registers/RegisterSheets.h"
@@ -16,7 +17,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
 
 using namespace talvero;
@@ -97,11 +97,7 @@ struct ClassFixture {
 
 ClassFixture& fixture(int students)
 {
-    static std::map<int, std::unique_ptr<ClassFixture>> fixtures;
-    auto& f = fixtures[students];
-    if (!f)
-        f = std::make_unique<ClassFixture>(students);
-    return *f;
+    return bench::fixtureFor<ClassFixture>(students);
 }
 
 void runExport(benchmark::State& state, bool summary, bool write)
