@@ -1,6 +1,7 @@
-// Building the spreadsheet exports for a class of 45 students: the sheet model filled from
-// the open class, then written as an .xlsx file.
+// Building the spreadsheet exports for a class of 45 (and 2,000) students: the sheet model
+// filled from the open class, then written as an .xlsx file.
 
+#include "FixtureCache.h"
 #include "platform/services/Session.h"
 #include "platform/services/Workbook.h"
 #include "registers/RegisterSheets.h"
@@ -29,12 +30,12 @@ struct ClassFixture {
     MessageRecorder messages;
     std::unique_ptr<Session> session;
 
-    ClassFixture()
+    explicit ClassFixture(int students)
     {
         QRandomGenerator rnd(45);
         auto grade = [&] { return QString::number(rnd.bounded(100, 1000) / 100.0, 'f', 2); };
         QJsonArray records;
-        for (int i = 0; i < 45; ++i) {
+        for (int i = 0; i < students; ++i) {
             QJsonObject r{{QStringLiteral("apellid"), QStringLiteral("Estudiante Núñez %1").arg(i + 1)},
                           {QStringLiteral("nombres"), QStringLiteral("José Andrés")},
                           {QStringLiteral("cod_ext"), QStringLiteral("01")},
@@ -94,15 +95,14 @@ struct ClassFixture {
     }
 };
 
-ClassFixture& fixture()
+ClassFixture& fixture(int students)
 {
-    static ClassFixture f;
-    return f;
+    return bench::fixtureFor<ClassFixture>(students);
 }
 
 void runExport(benchmark::State& state, bool summary, bool write)
 {
-    ClassFixture& f = fixture();
+    ClassFixture& f = fixture(int(state.range(0)));
     const QString out = f.dir.filePath(QStringLiteral("bench.xlsx"));
     for (auto _ : state) {
         Workbook wb;
@@ -120,27 +120,27 @@ void runExport(benchmark::State& state, bool summary, bool write)
     }
 }
 
-void BM_Register15Slots3Insumos45Students(benchmark::State& state)
+void BM_Register15Slots3Insumos(benchmark::State& state)
 {
     runExport(state, false, true);
 }
-void BM_Register15Slots3Insumos45StudentsModelOnly(benchmark::State& state)
+void BM_Register15Slots3InsumosModelOnly(benchmark::State& state)
 {
     runExport(state, false, false);
 }
-void BM_PartialSummary45Students(benchmark::State& state)
+void BM_PartialSummary(benchmark::State& state)
 {
     runExport(state, true, true);
 }
-void BM_PartialSummary45StudentsModelOnly(benchmark::State& state)
+void BM_PartialSummaryModelOnly(benchmark::State& state)
 {
     runExport(state, true, false);
 }
 
 }  // namespace
 
-BENCHMARK(BM_Register15Slots3Insumos45Students)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Register15Slots3Insumos45StudentsModelOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PartialSummary45Students)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PartialSummary45StudentsModelOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Register15Slots3Insumos)->Arg(45)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Register15Slots3InsumosModelOnly)->Arg(45)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartialSummary)->Arg(45)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartialSummaryModelOnly)->Arg(45)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -5,10 +5,15 @@
 #include "shell/zip/zip.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 using namespace talvero;
 
@@ -112,22 +117,39 @@ Folder& folder()
     return f;
 }
 
+// Our archiver over the folder; false unless every file was packed.
+bool packOurs(const Folder& f, MessageRecorder& msgs, const QString& archive)
+{
+    zip z(msgs);
+    z.ArchivoZip = archive;
+    z.ArchivosIncluir = f.src + QStringLiteral("/*.*");
+    z.Comentario = QStringLiteral("TALVERO Orvane");
+    return z.comprimir() == 63;
+}
+
+// Debian's zip over the same files at the same level.
+bool packDebian(const Folder& f, const QString& archive)
+{
+    QFile::remove(archive);  // zip adds to an existing archive
+    QProcess p;
+    p.setWorkingDirectory(f.src);
+    p.start(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("-6"),
+                                    QStringLiteral("-z"), archive, QStringLiteral(".")});
+    p.write("TALVERO Orvane\n");
+    p.closeWriteChannel();
+    p.waitForFinished(-1);
+    return p.exitCode() == 0;
+}
+
 void BM_ZipClass(benchmark::State& state)
 {
     Folder& f = folder();
     MessageRecorder msgs;
     const QString archive = f.dir.path() + QStringLiteral("/ours.zip");
-    qint64 size = 0;
-    for (auto _ : state) {
-        zip z(msgs);
-        z.ArchivoZip = archive;
-        z.ArchivosIncluir = f.src + QStringLiteral("/*.*");
-        z.Comentario = QStringLiteral("TALVERO Orvane");
-        if (z.comprimir() != 63)
+    for (auto _ : state)
+        if (!packOurs(f, msgs, archive))
             state.SkipWithError("not every file was packed");
-        size = QFileInfo(archive).size();
-    }
-    state.counters["archive_bytes"] = double(size);
+    state.counters["archive_bytes"] = double(QFileInfo(archive).size());
     qint64 input = 0;
     for (const QFileInfo& fi : QDir(f.src).entryInfoList(QDir::Files))
         input += fi.size();
@@ -139,23 +161,70 @@ void BM_DebianZip(benchmark::State& state)
 {
     Folder& f = folder();
     const QString archive = f.dir.path() + QStringLiteral("/theirs.zip");
-    qint64 size = 0;
-    for (auto _ : state) {
-        QFile::remove(archive);  // zip adds to an existing archive
-        QProcess p;
-        p.setWorkingDirectory(f.src);
-        p.start(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("-6"),
-                                        QStringLiteral("-z"), archive, QStringLiteral(".")});
-        p.write("TALVERO Orvane\n");
-        p.closeWriteChannel();
-        p.waitForFinished(-1);
-        if (p.exitCode() != 0)
+    for (auto _ : state)
+        if (!packDebian(f, archive))
             state.SkipWithError("zip failed");
-        size = QFileInfo(archive).size();
-    }
-    state.counters["archive_bytes"] = double(size);
+    state.counters["archive_bytes"] = double(QFileInfo(archive).size());
 }
 BENCHMARK(BM_DebianZip)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// Both packers on the same files, one pair per iteration, the order swapped every pair so
+// that a drift of the machine weighs on both alike; the median of our time over zip's.
+void BM_ZipPairs(benchmark::State& state)
+{
+    Folder& f = folder();
+    MessageRecorder msgs;
+    const QString ours = f.dir.path() + QStringLiteral("/pair-ours.zip");
+    const QString theirs = f.dir.path() + QStringLiteral("/pair-theirs.zip");
+    std::vector<double> ratios, oursMs, theirsMs;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        double a = 0, b = 0;
+        bool ok = true;
+        auto runOurs = [&] {
+            QElapsedTimer t;
+            t.start();
+            ok = packOurs(f, msgs, ours) && ok;
+            a = double(t.nsecsElapsed()) / 1e6;
+        };
+        auto runTheirs = [&] {
+            QElapsedTimer t;
+            t.start();
+            ok = packDebian(f, theirs) && ok;
+            b = double(t.nsecsElapsed()) / 1e6;
+        };
+        if (oursFirst) {
+            runOurs();
+            runTheirs();
+        } else {
+            runTheirs();
+            runOurs();
+        }
+        oursFirst = !oursFirst;
+        if (!ok) {
+            state.SkipWithError("a packer failed");
+            break;
+        }
+        ratios.push_back(a / b);
+        oursMs.push_back(a);
+        theirsMs.push_back(b);
+        state.SetIterationTime((a + b) / 1e3);
+    }
+    state.counters["pairs"] = double(ratios.size());
+    state.counters["ours_ms_median"] = median(oursMs);
+    state.counters["zip_ms_median"] = median(theirsMs);
+    state.counters["ratio_median"] = median(ratios);
+}
+BENCHMARK(BM_ZipPairs)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 }  // namespace
 

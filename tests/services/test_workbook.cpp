@@ -168,6 +168,22 @@ TEST_F(WorkbookTest, ValuesTextStaysTextFormulasCarryResultsMergesKeepTheValue)
     EXPECT_TRUE(d.cell(QStringLiteral("A11"))[u"va"].isNull());
 }
 
+// The rows are written by our own code: XML's special characters, blanks at either end and
+// a control character (which XML cannot carry) must all leave a readable file with the text.
+TEST_F(WorkbookTest, TextWithMarkupBlanksOrControlCharactersReadsBack)
+{
+    const QString texts[] = {QStringLiteral("Pérez & Hijos"), QStringLiteral("<b>Ñandú</b>"),
+                             QStringLiteral("  dos  "), QStringLiteral("a\tb"), QStringLiteral("x\u0001y")};
+    Workbook wb;
+    for (int i = 0; i < 5; ++i)
+        wb.sheet().setText(i + 1, 1, texts[i]);
+    const XlsxDump d = saveAndRead(wb);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(d.text(QStringLiteral("A%1").arg(i + 1)), texts[i]);
+    const QString control = d.text(QStringLiteral("A5"));
+    EXPECT_TRUE(control.startsWith(u'x') && control.endsWith(u'y')) << control.toStdString();
+}
+
 TEST_F(WorkbookTest, WidthsHeightsPageSetupAndFills)
 {
     Workbook wb;

@@ -6,19 +6,23 @@
 #include <QHash>
 #include <QImage>
 #include <QImageWriter>
-#include <QRegularExpression>
 
 #include <xlsxwriter.h>
-#include <zip.h>
 
 #include <locale.h>
 
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <deque>
+#include <optional>
 
 namespace talvero {
 namespace {
-
-constexpr double kEmptyHeight = 15.0;  // the writer leaves a height equal to its default out
 
 double cellDouble(const Decimal& d)
 {
@@ -66,22 +70,57 @@ struct Resolved {
     FormatPatch patch;
     CellBorders borders;
     bool date = false;
-
-    QString key() const
-    {
-        auto o = [](const auto& v) { return v ? QString::number(double(*v)) : QStringLiteral("-"); };
-        auto e = [&](const EdgePatch& x) {
-            return QString::number(borderStyle(x)) + u',' + QString::number(x.color.value_or(0));
-        };
-        return patch.fontName.value_or(QStringLiteral("-")) + u'|' + o(patch.fontSize) + u'|' + o(patch.bold)
-               + u'|' + o(patch.italic) + u'|' + o(patch.fontColor) + u'|' + o(patch.fillColor) + u'|'
-               + QString::number(int(patch.hAlign.value_or(HAlign::General))) + u'|'
-               + QString::number(int(patch.vAlign.value_or(VAlign::Bottom))) + u'|' + o(patch.wrap) + u'|'
-               + patch.numberFormat.value_or(QStringLiteral("\x01")) + u'|' + e(borders.left) + u'|'
-               + e(borders.right) + u'|' + e(borders.top) + u'|' + e(borders.bottom) + u'|'
-               + (date ? u'd' : u'-');
-    }
 };
+
+// What tells two formats apart in the file.
+struct FormatKey {
+    std::optional<QString> fontName;
+    std::optional<double> fontSize;
+    std::optional<bool> bold, italic, wrap;
+    std::optional<int> fontColor, fillColor;
+    HAlign hAlign = HAlign::General;
+    VAlign vAlign = VAlign::Bottom;
+    std::optional<QString> numberFormat;
+    std::array<uint8_t, 4> borderStyles{};
+    std::array<int, 4> borderColors{};
+    bool date = false;
+
+    explicit FormatKey(const Resolved& r)
+        : fontName(r.patch.fontName), fontSize(r.patch.fontSize), bold(r.patch.bold), italic(r.patch.italic),
+          wrap(r.patch.wrap), fontColor(r.patch.fontColor), fillColor(r.patch.fillColor),
+          hAlign(r.patch.hAlign.value_or(HAlign::General)), vAlign(r.patch.vAlign.value_or(VAlign::Bottom)),
+          numberFormat(r.patch.numberFormat), date(r.date)
+    {
+        const EdgePatch* sides[] = {&r.borders.left, &r.borders.right, &r.borders.top, &r.borders.bottom};
+        for (std::size_t i = 0; i < 4; ++i) {
+            borderStyles[i] = borderStyle(*sides[i]);
+            borderColors[i] = sides[i]->color.value_or(0);
+        }
+    }
+    bool operator==(const FormatKey&) const = default;
+};
+
+template <typename T>
+size_t hashOf(const std::optional<T>& v, size_t seed)
+{
+    return v ? qHashMulti(seed, true, *v) : qHashMulti(seed, false);
+}
+
+size_t qHash(const FormatKey& k, size_t seed = 0)
+{
+    seed = hashOf(k.fontName, seed);
+    seed = hashOf(k.fontSize, seed);
+    seed = hashOf(k.bold, seed);
+    seed = hashOf(k.italic, seed);
+    seed = hashOf(k.wrap, seed);
+    seed = hashOf(k.fontColor, seed);
+    seed = hashOf(k.fillColor, seed);
+    seed = qHashMulti(seed, int(k.hAlign), int(k.vAlign), k.date);
+    seed = hashOf(k.numberFormat, seed);
+    for (std::size_t i = 0; i < 4; ++i)
+        seed = qHashMulti(seed, k.borderStyles[i], k.borderColors[i]);
+    return seed;
+}
 
 class FormatCache {
 public:
@@ -89,8 +128,20 @@ public:
 
     lxw_format* get(const Resolved& r)
     {
-        static const QString defaultKey = Resolved{}.key();
-        const QString k = r.key();
+        // Neighbouring cells mostly share their format.
+        if (m_hasLast && r.date == m_last.date && r.patch == m_last.patch && r.borders == m_last.borders)
+            return m_lastFormat;
+        m_last = r;
+        m_hasLast = true;
+        m_lastFormat = lookUp(r);
+        return m_lastFormat;
+    }
+
+private:
+    lxw_format* lookUp(const Resolved& r)
+    {
+        static const FormatKey defaultKey{Resolved{}};
+        const FormatKey k(r);
         if (k == defaultKey)
             return nullptr;
         if (lxw_format* f = m_cache.value(k))
@@ -149,9 +200,11 @@ public:
         return f;
     }
 
-private:
     lxw_workbook* m_wb;
-    QHash<QString, lxw_format*> m_cache;
+    Resolved m_last;
+    bool m_hasLast = false;
+    lxw_format* m_lastFormat = nullptr;
+    QHash<FormatKey, lxw_format*> m_cache;
     std::vector<QByteArray> m_strings;  // the writer keeps pointers until it closes
 };
 
@@ -160,55 +213,108 @@ QString writerError(lxw_error e)
     return QString::fromUtf8(lxw_strerror(e));
 }
 
-// The writer stores a formula's text result with t="str"; an error value needs t="e".
-bool markErrorResults(const QString& path, QString* error)
-{
-    int zerr = 0;
-    zip_t* za = zip_open(QFile::encodeName(path).constData(), 0, &zerr);
-    if (!za) {
-        *error = QStringLiteral("No se pudo reabrir el libro %1").arg(path);
-        return false;
+// The sheet's rows as the file stores them. The writer has no error value for a formula's
+// cached result, so the rows are written here, in one pass, and handed to the writer's
+// row stream (its constant-memory mode), which copies them into the sheet.
+class SheetRows {
+public:
+    void startRow(int row, lxw_format* format, std::optional<double> height)
+    {
+        m_xml += "<row r=\"" + QByteArray::number(row) + '"';
+        if (format)
+            m_xml += " s=\"" + QByteArray::number(lxw_format_get_xf_index(format)) + "\" customFormat=\"1\"";
+        if (height)
+            m_xml += " ht=\"" + number(*height) + "\" customHeight=\"1\"";
+        m_xml += '>';
     }
-    const char* entry = "xl/worksheets/sheet1.xml";
-    zip_stat_t st;
-    zip_file_t* zf = nullptr;
-    if (zip_stat(za, entry, 0, &st) != 0 || !(zf = zip_fopen(za, entry, 0))) {
-        zip_discard(za);
-        *error = QStringLiteral("Libro incompleto: %1").arg(path);
-        return false;
+    void endRow() { m_xml += "</row>"; }
+
+    void blank(int row, int column, lxw_format* format)
+    {
+        open(row, column, format, nullptr);
+        m_xml.chop(1);
+        m_xml += "/>";
     }
-    QByteArray xml(qsizetype(st.size), Qt::Uninitialized);
-    const zip_int64_t n = zip_fread(zf, xml.data(), st.size);
-    zip_fclose(zf);
-    if (n != zip_int64_t(st.size)) {
-        zip_discard(za);
-        *error = QStringLiteral("No se pudo leer el libro %1").arg(path);
-        return false;
+    void text(int row, int column, lxw_format* format, const QString& text)
+    {
+        open(row, column, format, "inlineStr");
+        const bool keepBlanks = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
+        m_xml += keepBlanks ? "<is><t xml:space=\"preserve\">" : "<is><t>";
+        escape(text);
+        m_xml += "</t></is></c>";
     }
-    static const QRegularExpression re(
-        QStringLiteral(R"re( t="str"(><f>[^<]*</f><v>#DIV/0!</v></c>))re"));
-    QString text = QString::fromUtf8(xml);
-    text.replace(re, QStringLiteral(R"re( t="e"\1)re"));
-    const QByteArray out = text.toUtf8();
-    // libzip frees the copy when it is done with it.
-    void* copy = malloc(size_t(out.size()));
-    memcpy(copy, out.constData(), size_t(out.size()));
-    zip_source_t* src = zip_source_buffer(za, copy, zip_uint64_t(out.size()), 1);
-    if (!src || zip_file_add(za, entry, src, ZIP_FL_OVERWRITE) < 0) {
-        if (src)
-            zip_source_free(src);
-        zip_discard(za);
-        *error = QStringLiteral("No se pudo completar el libro %1").arg(path);
-        return false;
+    void value(int row, int column, lxw_format* format, double v)
+    {
+        open(row, column, format, nullptr);
+        m_xml += "<v>";
+        m_xml += number(v);
+        m_xml += "</v></c>";
     }
-    if (zip_close(za) != 0) {
-        *error = QStringLiteral("No se pudo grabar el libro %1: %2")
-                     .arg(path, QString::fromUtf8(zip_strerror(za)));
-        zip_discard(za);
-        return false;
+    // A formula with its cached number, or with the division-by-zero error.
+    void formula(int row, int column, lxw_format* format, const QString& formula, std::optional<double> result)
+    {
+        open(row, column, format, result ? nullptr : "e");
+        m_xml += "<f>";
+        escape(formula.startsWith(u'=') ? formula.mid(1) : formula);
+        m_xml += "</f><v>" + (result ? number(*result) : QByteArray("#DIV/0!")) + "</v></c>";
     }
-    return true;
-}
+
+    void reserve(qsizetype bytes) { m_xml.reserve(bytes); }
+    bool writeTo(FILE* file) const
+    {
+        return file && std::fwrite(m_xml.constData(), 1, size_t(m_xml.size()), file) == size_t(m_xml.size());
+    }
+
+private:
+    // Sixteen significant digits, the C locale's way whatever the locale.
+    static QByteArray number(double v)
+    {
+        char buf[32];
+        const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 16).ptr;
+        return QByteArray(buf, end - buf);
+    }
+    void open(int row, int column, lxw_format* format, const char* type)
+    {
+        char letters[8];
+        int n = 0;
+        for (int c = column; c > 0 && n < 8; c = (c - 1) / 26)
+            letters[n++] = char('A' + (c - 1) % 26);
+        char buf[96] = "<c r=\"";
+        int len = 6;
+        while (n > 0)
+            buf[len++] = letters[--n];
+        len += std::snprintf(buf + len, sizeof buf - size_t(len), "%d\"", row);
+        if (format)
+            len += std::snprintf(buf + len, sizeof buf - size_t(len), " s=\"%d\"", int(lxw_format_get_xf_index(format)));
+        if (type)
+            len += std::snprintf(buf + len, sizeof buf - size_t(len), " t=\"%s\"", type);
+        buf[len++] = '>';
+        m_xml.append(buf, len);
+    }
+    // XML text; control characters, which XML cannot carry, take the spreadsheet's _xHHHH_ form.
+    void escape(const QString& text)
+    {
+        const QByteArray utf8 = text.toUtf8();
+        for (qsizetype i = 0; i < utf8.size(); ++i) {
+            const char ch = utf8[i];
+            switch (ch) {
+            case '&': m_xml += "&amp;"; break;
+            case '<': m_xml += "&lt;"; break;
+            case '>': m_xml += "&gt;"; break;
+            default:
+                if (uchar(ch) < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "_x%04X_", unsigned(uchar(ch)));
+                    m_xml += buf;
+                } else {
+                    m_xml += ch;
+                }
+            }
+        }
+    }
+
+    QByteArray m_xml;
+};
 
 // The picture re-encoded at 96 dpi, so that its size on the sheet follows the scale alone.
 QByteArray normalisedPicture(const QString& path, QSize* size)
@@ -269,7 +375,9 @@ bool Workbook::save(const QString& path, QString* error) const
     if (!error)
         error = &localError;
     const QByteArray name = QFile::encodeName(path);
-    lxw_workbook* wb = workbook_new(name.constData());
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;  // the rows go through the writer's row stream
+    lxw_workbook* wb = workbook_new_opt(name.constData(), &options);
     if (!wb) {
         *error = QStringLiteral("No se pudo crear el libro %1").arg(path);
         return false;
@@ -288,12 +396,12 @@ bool Workbook::save(const QString& path, QString* error) const
             const auto width = s.columnWidth(first);
             Resolved r;
             r.patch = s.columnFormat(first);
-            const QString k = r.key();
+            const FormatKey k(r);
             std::size_t j = i + 1;
             while (j < cols.size() && cols[j] == cols[j - 1] + 1 && s.columnWidth(cols[j]) == width) {
                 Resolved rj;
                 rj.patch = s.columnFormat(cols[j]);
-                if (rj.key() != k)
+                if (!(FormatKey(rj) == k))
                     break;
                 ++j;
             }
@@ -302,63 +410,103 @@ bool Workbook::save(const QString& path, QString* error) const
             i = j;
         }
     }
-    for (int row : s.formattedRows()) {
-        Resolved r;
-        r.patch = s.rowFormat(row);
-        double h = s.rowHeight(row).value_or(LXW_DEF_ROW_HEIGHT);
-        if (s.rowHeight(row) && h == kEmptyHeight)
-            h = kEmptyHeight + 0.0001;
-        worksheet_set_row(ws, lxw_row_t(row - 1), h, formats.get(r));
+    const std::vector<std::pair<int, int>> used = s.usedCells();
+    CellRange box{1, 1, 0, 0};
+    for (const auto& [row, col] : used) {
+        box.r2 = std::max(box.r2, row);
+        box.c2 = std::max(box.c2, col);
     }
-
-    auto resolvedAt = [&](int row, int col) {
+    const std::vector<FormatPatch> patches = s.formatsIn(box);
+    auto formatAt = [&](int row, int col, const CellValue* v) {
         Resolved r;
-        r.patch = s.formatAt(row, col);
+        r.patch = patches[std::size_t(row - 1) * std::size_t(box.c2) + std::size_t(col - 1)];
         r.borders = s.bordersAt(row, col);
-        const CellValue* v = s.value(row, col);
         r.date = v && v->kind == CellValue::Kind::Date;
-        return r;
+        return formats.get(r);
     };
-
-    bool hasErrors = false;
+    // The empty parts of a merged cell without a format of their own show the merged cell's.
+    QHash<quint64, lxw_format*> mergedParts;
     for (const CellRange& m : s.merges()) {
-        worksheet_merge_range(ws, lxw_row_t(m.r1 - 1), lxw_col_t(m.c1 - 1), lxw_row_t(m.r2 - 1),
-                              lxw_col_t(m.c2 - 1), "", formats.get(resolvedAt(m.r1, m.c1)));
+        lxw_format* f = formatAt(m.r1, m.c1, s.value(m.r1, m.c1));
+        for (int r = m.r1; r <= m.r2; ++r)
+            for (int c = m.c1; c <= m.c2; ++c)
+                mergedParts.insert((quint64(quint32(r)) << 32) | quint32(c), f);
+        // The writer's own merge call would write the cells too; only the range is handed over.
+        auto* range = static_cast<lxw_merged_range*>(calloc(1, sizeof(lxw_merged_range)));
+        if (!range) {
+            workbook_close(wb);
+            *error = QStringLiteral("No se pudo crear el libro %1").arg(path);
+            return false;
+        }
+        range->first_row = lxw_row_t(m.r1 - 1);
+        range->last_row = lxw_row_t(m.r2 - 1);
+        range->first_col = lxw_col_t(m.c1 - 1);
+        range->last_col = lxw_col_t(m.c2 - 1);
+        STAILQ_INSERT_TAIL(ws->merged_ranges, range, list_pointers);
+        ++ws->merged_range_count;
     }
-    for (const auto& [row, col] : s.usedCells()) {
-        const lxw_row_t r = lxw_row_t(row - 1);
-        const lxw_col_t c = lxw_col_t(col - 1);
-        const Resolved res = resolvedAt(row, col);
-        lxw_format* f = formats.get(res);
-        const CellValue* v = s.value(row, col);
-        if (!v) {
-            if (f)
-                worksheet_write_blank(ws, r, c, f);
-            continue;
-        }
-        switch (v->kind) {
-        case CellValue::Kind::Text:
-            worksheet_write_string(ws, r, c, v->text.toUtf8().constData(), f);
-            break;
-        case CellValue::Kind::Number:
-            worksheet_write_number(ws, r, c, cellDouble(v->number), f);
-            break;
-        case CellValue::Kind::Date: {
-            lxw_datetime dt{v->date.year(), v->date.month(), v->date.day(), 0, 0, 0};
-            worksheet_write_datetime(ws, r, c, &dt, f);
-            break;
-        }
-        case CellValue::Kind::Average: {
-            const QByteArray formula = WorkbookSheet::averageFormula(v->over).toUtf8();
-            if (const auto avg = s.averageOf(v->over)) {
-                worksheet_write_formula_num(ws, r, c, formula.constData(), f, cellDouble(*avg));
-            } else {
-                worksheet_write_formula_str(ws, r, c, formula.constData(), f, "#DIV/0!");
-                hasErrors = true;
+
+    SheetRows rows;
+    rows.reserve(qsizetype(used.size()) * 40);
+    const std::vector<int> formattedRows = s.formattedRows();
+    std::size_t nextFormatted = 0, nextUsed = 0;
+    int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
+    while (nextFormatted < formattedRows.size() || nextUsed < used.size()) {
+        const int row = std::min(nextFormatted < formattedRows.size() ? formattedRows[nextFormatted] : INT_MAX,
+                                 nextUsed < used.size() ? used[nextUsed].first : INT_MAX);
+        if (nextFormatted < formattedRows.size() && formattedRows[nextFormatted] == row)
+            ++nextFormatted;
+        Resolved rowFormat;
+        rowFormat.patch = s.rowFormat(row);
+        rows.startRow(row, formats.get(rowFormat), s.rowHeight(row));
+        firstRow = firstRow ? firstRow : row;
+        lastRow = row;
+        for (; nextUsed < used.size() && used[nextUsed].first == row; ++nextUsed) {
+            const int col = used[nextUsed].second;
+            const CellValue* v = s.value(row, col);
+            lxw_format* f = formatAt(row, col, v);
+            if (!v && !f)
+                f = mergedParts.value((quint64(quint32(row)) << 32) | quint32(col));
+            if (!v && !f)
+                continue;
+            firstColumn = firstColumn ? std::min(firstColumn, col) : col;
+            lastColumn = std::max(lastColumn, col);
+            if (!v) {
+                rows.blank(row, col, f);
+                continue;
             }
-            break;
+            switch (v->kind) {
+            case CellValue::Kind::Text:
+                rows.text(row, col, f, v->text);
+                break;
+            case CellValue::Kind::Number:
+                rows.value(row, col, f, cellDouble(v->number));
+                break;
+            case CellValue::Kind::Date: {
+                lxw_datetime dt{v->date.year(), v->date.month(), v->date.day(), 0, 0, 0};
+                rows.value(row, col, f, lxw_datetime_to_excel_datetime(&dt));
+                break;
+            }
+            case CellValue::Kind::Average: {
+                const auto avg = s.averageOf(v->over);
+                rows.formula(row, col, f, WorkbookSheet::averageFormula(v->over),
+                             avg ? std::optional<double>(cellDouble(*avg)) : std::nullopt);
+                break;
+            }
+            }
         }
-        }
+        rows.endRow();
+    }
+    if (lastRow > 0) {
+        ws->dim_rowmin = lxw_row_t(firstRow - 1);
+        ws->dim_rowmax = lxw_row_t(lastRow - 1);
+        ws->dim_colmin = lxw_col_t(std::max(firstColumn, 1) - 1);
+        ws->dim_colmax = lxw_col_t(std::max(lastColumn, 1) - 1);
+    }
+    if (!rows.writeTo(ws->file)) {
+        workbook_close(wb);
+        *error = QStringLiteral("No se pudo grabar el libro %1").arg(path);
+        return false;
     }
 
     std::deque<QByteArray> pictures;  // kept until the writer closes
@@ -403,8 +551,6 @@ bool Workbook::save(const QString& path, QString* error) const
         *error = QStringLiteral("No se pudo grabar el libro %1: %2").arg(path, writerError(e));
         return false;
     }
-    if (hasErrors && !markErrorResults(path, error))
-        return false;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/services/WorkbookSheet.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 namespace talvero {
@@ -89,14 +90,18 @@ void WorkbookSheet::format(const CellRange& range, const FormatPatch& patch)
 
 void WorkbookSheet::formatRows(int firstRow, int lastRow, const FormatPatch& patch)
 {
-    if (firstRow >= 1 && firstRow <= lastRow)
+    if (firstRow >= 1 && firstRow <= lastRow) {
+        m_rowOps.push_back(m_ops.size());
         m_ops.push_back({Target::Rows, {firstRow, 1, lastRow, 1}, patch});
+    }
 }
 
 void WorkbookSheet::formatColumns(int firstColumn, int lastColumn, const FormatPatch& patch)
 {
-    if (firstColumn >= 1 && firstColumn <= lastColumn)
+    if (firstColumn >= 1 && firstColumn <= lastColumn) {
+        m_columnOps.push_back(m_ops.size());
         m_ops.push_back({Target::Columns, {1, firstColumn, 1, lastColumn}, patch});
+    }
 }
 
 void WorkbookSheet::setEdge(bool horizontal, int row, int column, const EdgePatch& edge)
@@ -197,54 +202,92 @@ void WorkbookSheet::insertPicture(int row, int column, const QString& path, doub
         {row, column, path, widthPoints, QStringLiteral("Picture %1").arg(m_pictures.size() + 1)});
 }
 
-FormatPatch WorkbookSheet::formatAt(int row, int column) const
+namespace {
+
+bool overlaps(const CellRange& a, const CellRange& b)
 {
+    return !(a.r2 < b.r1 || a.r1 > b.r2 || a.c2 < b.c1 || a.c1 > b.c2);
+}
+
+CellRange intersection(const CellRange& a, const CellRange& b)
+{
+    return {std::max(a.r1, b.r1), std::max(a.c1, b.c1), std::min(a.r2, b.r2), std::min(a.c2, b.c2)};
+}
+
+}  // namespace
+
+CellRange WorkbookSheet::reachOf(const FormatOp& op)
+{
+    constexpr int kAll = std::numeric_limits<int>::max();
+    switch (op.target) {
+    case Target::Rows: return {op.range.r1, 1, op.range.r2, kAll};
+    case Target::Columns: return {1, op.range.c1, kAll, op.range.c2};
+    case Target::Range: break;
+    }
+    return op.range;
+}
+
+std::vector<FormatPatch> WorkbookSheet::formatsIn(const CellRange& box) const
+{
+    if (!box.isValid())
+        return {};
+    const std::size_t width = std::size_t(box.c2 - box.c1 + 1);
+    std::vector<FormatPatch> grid(width * std::size_t(box.r2 - box.r1 + 1));
+    auto at = [&](int row, int column) -> FormatPatch& {
+        return grid[std::size_t(row - box.r1) * width + std::size_t(column - box.c1)];
+    };
     // The top-left cell of a merge shows the merged cell: what formats any part of it after
     // the merge formats it.
-    CellRange area = CellRange::cell(row, column);
-    std::size_t mergedAt = m_ops.size();
-    for (std::size_t i = 0; i < m_merges.size(); ++i) {
-        if (m_merges[i].r1 == row && m_merges[i].c1 == column) {
-            area = m_merges[i];
-            mergedAt = m_mergedAt[i];
-        }
-    }
-    FormatPatch p;
+    struct Shown {
+        CellRange area;
+        std::size_t since;
+    };
+    std::vector<Shown> shown;
+    for (std::size_t i = 0; i < m_merges.size(); ++i)
+        if (box.contains(m_merges[i].r1, m_merges[i].c1))
+            shown.push_back({m_merges[i], m_mergedAt[i]});
     for (std::size_t i = 0; i < m_ops.size(); ++i) {
         const FormatOp& op = m_ops[i];
-        const CellRange a = i >= mergedAt ? area : CellRange::cell(row, column);
-        const bool covers = op.target == Target::Range
-                                ? !(op.range.r2 < a.r1 || op.range.r1 > a.r2 || op.range.c2 < a.c1 || op.range.c1 > a.c2)
-                            : op.target == Target::Rows ? !(op.range.r2 < a.r1 || op.range.r1 > a.r2)
-                                                        : !(op.range.c2 < a.c1 || op.range.c1 > a.c2);
-        if (covers)
-            p.apply(op.patch);
+        const CellRange reach = reachOf(op);
+        const CellRange painted = intersection(reach, box);
+        if (painted.isValid())
+            for (int r = painted.r1; r <= painted.r2; ++r)
+                for (int c = painted.c1; c <= painted.c2; ++c)
+                    at(r, c).apply(op.patch);
+        for (const Shown& s : shown)
+            if (i >= s.since && overlaps(reach, s.area) && !reach.contains(s.area.r1, s.area.c1))
+                at(s.area.r1, s.area.c1).apply(op.patch);
     }
-    return p;
+    return grid;
+}
+
+FormatPatch WorkbookSheet::formatAt(int row, int column) const
+{
+    return formatsIn(CellRange::cell(row, column)).front();
 }
 
 FormatPatch WorkbookSheet::rowFormat(int row) const
 {
     FormatPatch p;
-    for (const FormatOp& op : m_ops)
-        if (op.target == Target::Rows && row >= op.range.r1 && row <= op.range.r2)
-            p.apply(op.patch);
+    for (std::size_t i : m_rowOps)
+        if (row >= m_ops[i].range.r1 && row <= m_ops[i].range.r2)
+            p.apply(m_ops[i].patch);
     return p;
 }
 
 FormatPatch WorkbookSheet::columnFormat(int column) const
 {
     FormatPatch p;
-    for (const FormatOp& op : m_ops)
-        if (op.target == Target::Columns && column >= op.range.c1 && column <= op.range.c2)
-            p.apply(op.patch);
+    for (std::size_t i : m_columnOps)
+        if (column >= m_ops[i].range.c1 && column <= m_ops[i].range.c2)
+            p.apply(m_ops[i].patch);
     return p;
 }
 
 CellBorders WorkbookSheet::bordersAt(int row, int column) const
 {
     CellBorders b;
-    auto get = [](const std::map<quint64, EdgePatch>& edges, quint64 k) {
+    auto get = [](const std::unordered_map<quint64, EdgePatch>& edges, quint64 k) {
         const auto it = edges.find(k);
         return it == edges.end() ? EdgePatch{} : it->second;
     };
@@ -269,44 +312,45 @@ std::optional<double> WorkbookSheet::rowHeight(int row) const
 
 std::vector<std::pair<int, int>> WorkbookSheet::usedCells() const
 {
-    std::set<std::pair<int, int>> used;
+    // The rectangles of used cells, then one mark per cell over their extent, read out in
+    // reading order.
+    std::vector<CellRange> used;
+    used.reserve(m_cells.size() + m_ops.size() + m_hEdges.size() + m_vEdges.size() + m_merges.size());
     for (const auto& [k, v] : m_cells)
-        used.insert({int(k >> 32), int(k & 0xffffffffu)});
-    std::set<int> rows, columns;
-    for (const FormatOp& op : m_ops) {
-        if (op.target == Target::Range) {
-            for (int r = op.range.r1; r <= op.range.r2; ++r)
-                for (int c = op.range.c1; c <= op.range.c2; ++c)
-                    used.insert({r, c});
-        } else if (op.target == Target::Rows) {
-            for (int r = op.range.r1; r <= op.range.r2; ++r)
-                rows.insert(r);
-        } else {
-            for (int c = op.range.c1; c <= op.range.c2; ++c)
-                columns.insert(c);
-        }
-    }
-    for (int r : rows)
-        for (int c : columns)
-            used.insert({r, c});
+        used.push_back(CellRange::cell(int(k >> 32), int(k & 0xffffffffu)));
+    for (const FormatOp& op : m_ops)
+        if (op.target == Target::Range)
+            used.push_back(op.range);
+    for (std::size_t r : m_rowOps)
+        for (std::size_t c : m_columnOps)
+            used.push_back({m_ops[r].range.r1, m_ops[c].range.c1, m_ops[r].range.r2, m_ops[c].range.c2});
     // Both cells beside an edge carry it.
     for (const auto& [k, e] : m_hEdges) {
         const int r = int(k >> 32), c = int(k & 0xffffffffu);
-        used.insert({r, c});
-        if (r > 1)
-            used.insert({r - 1, c});
+        used.push_back({std::max(r - 1, 1), c, r, c});
     }
     for (const auto& [k, e] : m_vEdges) {
         const int r = int(k >> 32), c = int(k & 0xffffffffu);
-        used.insert({r, c});
-        if (c > 1)
-            used.insert({r, c - 1});
+        used.push_back({r, std::max(c - 1, 1), r, c});
     }
-    for (const CellRange& m : m_merges)
-        for (int r = m.r1; r <= m.r2; ++r)
-            for (int c = m.c1; c <= m.c2; ++c)
-                used.insert({r, c});
-    return {used.begin(), used.end()};
+    used.insert(used.end(), m_merges.begin(), m_merges.end());
+
+    int rows = 0, columns = 0;
+    for (const CellRange& u : used) {
+        rows = std::max(rows, u.r2);
+        columns = std::max(columns, u.c2);
+    }
+    std::vector<bool> mark(std::size_t(rows) * std::size_t(columns));
+    for (const CellRange& u : used)
+        for (int r = u.r1; r <= u.r2; ++r)
+            for (int c = u.c1; c <= u.c2; ++c)
+                mark[std::size_t(r - 1) * std::size_t(columns) + std::size_t(c - 1)] = true;
+    std::vector<std::pair<int, int>> out;
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= columns; ++c)
+            if (mark[std::size_t(r - 1) * std::size_t(columns) + std::size_t(c - 1)])
+                out.push_back({r, c});
+    return out;
 }
 
 std::vector<int> WorkbookSheet::formattedRows() const
@@ -314,10 +358,9 @@ std::vector<int> WorkbookSheet::formattedRows() const
     std::set<int> rows;
     for (const auto& [r, h] : m_heights)
         rows.insert(r);
-    for (const FormatOp& op : m_ops)
-        if (op.target == Target::Rows)
-            for (int r = op.range.r1; r <= op.range.r2; ++r)
-                rows.insert(r);
+    for (std::size_t i : m_rowOps)
+        for (int r = m_ops[i].range.r1; r <= m_ops[i].range.r2; ++r)
+            rows.insert(r);
     return {rows.begin(), rows.end()};
 }
 
@@ -326,10 +369,9 @@ std::vector<int> WorkbookSheet::formattedColumns() const
     std::set<int> columns;
     for (const auto& [c, w] : m_widths)
         columns.insert(c);
-    for (const FormatOp& op : m_ops)
-        if (op.target == Target::Columns)
-            for (int c = op.range.c1; c <= op.range.c2; ++c)
-                columns.insert(c);
+    for (std::size_t i : m_columnOps)
+        for (int c = m_ops[i].range.c1; c <= m_ops[i].range.c2; ++c)
+            columns.insert(c);
     return {columns.begin(), columns.end()};
 }
 

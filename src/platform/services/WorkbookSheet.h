@@ -13,6 +13,7 @@
 #include <QString>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace talvero {
@@ -87,6 +88,9 @@ public:
 
     // Resolved state.
     FormatPatch formatAt(int row, int column) const;
+    // The formats of every cell of `box`, row by row: one pass over the settings, each
+    // painted over the cells it covers, so the cost follows the cells and not cells x settings.
+    std::vector<FormatPatch> formatsIn(const CellRange& box) const;
     FormatPatch rowFormat(int row) const;       // whole-row settings only
     FormatPatch columnFormat(int column) const; // whole-column settings only
     CellBorders bordersAt(int row, int column) const;
@@ -109,13 +113,16 @@ private:
         FormatPatch patch;
     };
     static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
+    // The cells a setting covers; whole rows and columns reach to the sheet's end.
+    static CellRange reachOf(const FormatOp& op);
     void setEdge(bool horizontal, int row, int column, const EdgePatch& edge);
     FormatPatch rangeFormatAt(int row, int column) const;
 
-    std::map<quint64, CellValue> m_cells;
+    std::unordered_map<quint64, CellValue> m_cells;
     std::vector<FormatOp> m_ops;
-    std::map<quint64, EdgePatch> m_hEdges;  // top edge of (row, column)
-    std::map<quint64, EdgePatch> m_vEdges;  // left edge of (row, column)
+    std::unordered_map<quint64, EdgePatch> m_hEdges;  // top edge of (row, column)
+    std::unordered_map<quint64, EdgePatch> m_vEdges;  // left edge of (row, column)
+    std::vector<std::size_t> m_rowOps, m_columnOps;  // indexes of whole-row and whole-column settings
     std::vector<CellRange> m_merges;
     std::vector<std::size_t> m_mergedAt;  // m_ops.size() when each merge was made
     std::map<int, double> m_widths;
