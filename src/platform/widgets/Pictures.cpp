@@ -3,34 +3,14 @@
 #include "data/TeacherFolder.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QImageReader>
 #include <QPixmap>
 
 namespace talvero {
 
-namespace {
-
-std::optional<QString> findIn(const QString& dir, const QString& name, QDir::Filters filter)
-{
-    const QDir d(dir);
-    for (const QString& entry : d.entryList(filter | QDir::Hidden | QDir::System))
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return d.filePath(entry);
-    return std::nullopt;
-}
-
-}  // namespace
-
 std::optional<QString> iconosFile(const TeacherFolder& folder, const QString& file)
 {
-    const auto name = TeacherFolder::safeName(file);
-    if (!name)
-        return std::nullopt;
-    const auto dir = findIn(folder.root(), QStringLiteral("iconos"), QDir::Dirs | QDir::NoDotAndDotDot);
-    if (!dir)
-        return std::nullopt;
-    return findIn(*dir, *name, QDir::Files);
+    return folder.findIn(QStringLiteral("iconos"), file);
 }
 
 QIcon iconosIcon(const TeacherFolder& folder, const QString& file)
