@@ -164,6 +164,16 @@ void Grid::leaveCell()
     m_leaving = false;
 }
 
+void Grid::storeWithoutLeaving()
+{
+    if (m_leaving)
+        return;
+    m_leaving = true;
+    commitEdit();
+    m_active.reset();
+    m_leaving = false;
+}
+
 void Grid::enterCurrent()
 {
     const QModelIndex cur = m_view->currentIndex();
