@@ -79,11 +79,12 @@ void PartialSheetWindow::buildGrid()
     const Variables* vars = &session().vars();
     const QString partialName = partialField(t, p);
 
-    g->addColumn(columns::name(m_area));
+    std::vector<GridColumn> cols;
+    cols.push_back(columns::name(m_area));
     for (int k = 1; k <= 6; ++k)
-        g->addColumn(columns::grade(QString::number(k <= 3 ? k : k - 3), gradeField(t, p, k)));
-    g->addColumn(columns::grade(QStringLiteral("Prom."), partialName, false, 52));
-    g->addColumn(columns::computed(QString(), [area, vars, partialName](int recno) {
+        cols.push_back(columns::grade(QString::number(k <= 3 ? k : k - 3), gradeField(t, p, k)));
+    cols.push_back(columns::grade(QStringLiteral("Prom."), partialName, false, 52));
+    cols.push_back(columns::computed(QString(), [area, vars, partialName](int recno) {
         const Table* table = area->table();
         const Decimal grade = table->value(recno, partialName).asNumber();
         if (grade.isZero())
@@ -91,12 +92,13 @@ void PartialSheetWindow::buildGrid()
         return table->value(recno, QStringLiteral("cuan")).startsWith(QStringLiteral("S")) ? club_(*vars, grade)
                                                                                            : cuali(*vars, grade);
     }, 88, Qt::AlignCenter));
-    g->addColumn(columns::letter(QStringLiteral("Ambiente físico"), componentField(t, p, 1), false, 72));
-    g->addColumn(columns::letter(QStringLiteral("Relaciones interpers."), componentField(t, p, 2), false, 84));
-    g->addColumn(columns::letter(QStringLiteral("Comp."), letterField(t, p), false));
-    g->addColumn(columns::absence(QStringLiteral("Injus tificada"), absenceField(t, p, false), false));
-    g->addColumn(columns::absence(QStringLiteral("Justi ficada"), absenceField(t, p, true), false));
-    g->addColumn(columns::recordNumber());
+    cols.push_back(columns::letter(QStringLiteral("Ambiente físico"), componentField(t, p, 1), false, 72));
+    cols.push_back(columns::letter(QStringLiteral("Relaciones interpers."), componentField(t, p, 2), false, 84));
+    cols.push_back(columns::letter(QStringLiteral("Comp."), letterField(t, p), false));
+    cols.push_back(columns::absence(QStringLiteral("Injus tificada"), absenceField(t, p, false), false));
+    cols.push_back(columns::absence(QStringLiteral("Justi ficada"), absenceField(t, p, true), false));
+    cols.push_back(columns::recordNumber());
+    g->addColumns(std::move(cols));
 
     g->addGroup(ColIns1, ColIns3, QStringLiteral("INSUMO"));
     g->addGroup(ColRef1, ColRef3, QStringLiteral("Refuerzo Académico"));

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace talvero {
 
@@ -31,6 +32,8 @@ public:
     GridSource* source() const;
 
     int addColumn(GridColumn column);
+    // Appends the columns at once (a form's whole set); returns the first one's index.
+    int addColumns(std::vector<GridColumn> columns);
     int columnCount() const;
     const GridColumn& column(int c) const;
     void setColumnEditable(int c, bool editable);
