@@ -1,6 +1,6 @@
 // What the teacher waits for between a click on "Ingreso de Notas" in the panel and the
 // partial grade sheet painted, for a class of 45 students, in real windows on the offscreen
-// platform. The fixture folder (with the pictures) is written once by tools/fixtures.py.
+// platform (a full-HD screen unless QT_QPA_PLATFORM names another). The fixture folder (with the pictures) is written once by tools/fixtures.py.
 
 #include "platform/services/MessageService.h"
 #include "platform/services/Session.h"
@@ -11,9 +11,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -59,6 +61,7 @@ public:
     Clock::time_point start;
     Clock::time_point painted;
     bool seen = false;
+    int rowsShown = 0;
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
@@ -73,6 +76,10 @@ protected:
         // Every widget of the window is painted in this pass; the timer fires after it.
         QTimer::singleShot(0, sheet, [this, sheet] {
             painted = Clock::now();
+            if (const auto* table = sheet->findChild<QTableView*>()) {
+                const int last = table->rowAt(table->viewport()->height() - 1);
+                rowsShown = last < 0 ? table->model()->rowCount() : last + 1;
+            }
             sheet->reject();
         });
         return false;
@@ -122,6 +129,7 @@ void BM_IngresoDeNotasToSheetPainted(benchmark::State& state)
         QCoreApplication::processEvents();
     }
     qApp->removeEventFilter(&watch);
+    state.counters["rows_shown"] = watch.rowsShown;
     if (!messages.boxes.empty())
         state.SkipWithError((QStringLiteral("a message was shown: ") + messages.boxes.front().text).toStdString().c_str());
     panel.done(QDialog::Rejected);
@@ -133,8 +141,17 @@ BENCHMARK(BM_IngresoDeNotasToSheetPainted)->Unit(benchmark::kMillisecond)->UseMa
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A full-HD screen, where the maximised sheet shows every student of the class.
+    QTemporaryDir screenDir;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        const QString config = screenDir.filePath(QStringLiteral("screen.json"));
+        QFile f(config);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(R"({"screens": [{"name": "fullhd", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                        "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        f.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    }
     QApplication app(argc, argv);
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
