@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -120,6 +121,13 @@ void SheetFrame::bindGrid(WorkArea& area)
 {
     m_source = std::make_unique<GridWorkAreaSource>(area);
     m_grid->setSource(m_source.get());
+}
+
+QTabWidget* SheetFrame::addPageFrame()
+{
+    auto* pages = new QTabWidget(this);
+    m_root->insertWidget(m_root->indexOf(m_legends), pages);
+    return pages;
 }
 
 QWidget* SheetFrame::buttonColumn()

@@ -21,6 +21,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 class QVBoxLayout;
 
 namespace talvero {
@@ -70,6 +71,9 @@ public:
     Grid* grid() const;
     // Binds the grid, its columns set, to the rows of a work area.
     void bindGrid(WorkArea& area);
+
+    // A page frame under the body (slot details); moving into it from the grid leaves the cell.
+    QTabWidget* addPageFrame();
 
     // A labelled group in the button column (at the right of the body).
     QWidget* addButtonGroup(const QString& caption);
