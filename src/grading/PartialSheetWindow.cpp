@@ -10,9 +10,11 @@
 #include "platform/services/Session.h"
 #include "registers/Registers.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace talvero {
@@ -221,13 +223,17 @@ void PartialSheetWindow::onCellLeft(int column, int)
 
 void PartialSheetWindow::tellWriteFailure(const QString& error)
 {
-    // One box for one leave, shown once the focus change that stored the value has ended.
+    // One box for one leave, shown once the focus change that stored the value has ended;
+    // also when that was Esc or the close box and the sheet is gone by then.
     if (m_failureTold)
         return;
     m_failureTold = true;
-    QMetaObject::invokeMethod(this, [this, error] {
-        m_failureTold = false;
-        session().messages().stop(error.isEmpty() ? QStringLiteral("No se pudo grabar la nota.") : error);
+    QPointer<PartialSheetWindow> self(this);
+    Session* s = &session();
+    QMetaObject::invokeMethod(qApp, [self, s, error] {
+        if (self)
+            self->m_failureTold = false;
+        s->messages().stop(error.isEmpty() ? QStringLiteral("No se pudo grabar la nota.") : error);
     }, Qt::QueuedConnection);
 }
 

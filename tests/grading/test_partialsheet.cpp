@@ -535,6 +535,30 @@ TEST_F(PartialSheetTest, AGradeThatCannotBeWrittenIsToldWithAStopBox)
     EXPECT_EQ(grid()->model()->text(0, Col::ColIns1), QStringLiteral("8.00"));
 }
 
+TEST_F(PartialSheetTest, AGradeThatCannotBeWrittenOnEscIsToldAfterTheSheetHasGone)
+{
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "esc" : "close box");
+        sheet.reset();
+        if (session)
+            session->areas().closeAll();
+        messages.boxes.clear();
+        open({}, kTwo);
+        ASSERT_TRUE(test::actAsFullDisk(dir.filePath(QStringLiteral("01MAT01A.dbf"))));
+        typeInto(0, Col::ColIns1, QStringLiteral("7"));
+        if (escape)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            sheet->close();
+        sheet.reset();  // as the panel's run of the sheet ends
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.boxes.empty(); }, 2000));
+        ASSERT_EQ(messages.boxes.size(), size_t(1));
+        EXPECT_EQ(messages.boxes[0].icon, MsgIcon::Stop);
+        EXPECT_TRUE(messages.boxes[0].text.startsWith(QStringLiteral("No se pudo grabar"))) << messages.boxes[0].text.toStdString();
+        EXPECT_EQ(num(1, "nota111"), dec("8.00"));
+    }
+}
+
 TEST_F(PartialSheetTest, ButtonPicturesComeFromTheIconosFolder)
 {
     // Names matched without regard to case; 11-wizard.bmp is missing and the sheet opens all the same.
