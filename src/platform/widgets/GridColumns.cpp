@@ -1,5 +1,6 @@
 #include "platform/widgets/GridColumns.h"
 
+#include "data/StoredText.h"
 #include "data/Table.h"
 #include "data/WorkAreas.h"
 
@@ -8,14 +9,6 @@ namespace talvero::columns {
 namespace {
 
 constexpr Qt::Alignment kNumeric = Qt::AlignVCenter | Qt::AlignRight;
-
-QString withoutTrailingBlanks(const QString& s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return s.left(n);
-}
 
 GridColumn bound(QString header, QString field, bool editable, int width, Qt::Alignment alignment)
 {
