@@ -1,6 +1,7 @@
 #include "data/TeacherFolder.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,6 +15,32 @@ namespace {
 bool isControl(char16_t c)
 {
     return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0);
+}
+
+enum class Kind { Any, Folder, File };
+
+bool isKind(const QFileInfo& info, Kind kind)
+{
+    switch (kind) {
+    case Kind::Folder: return info.isDir();
+    case Kind::File: return info.isFile();
+    case Kind::Any: break;
+    }
+    return info.exists();
+}
+
+// Path of the entry of `dirPath` named `name` without regard to case, of the given kind.
+std::optional<QString> entryIn(const QString& dirPath, const QString& name, Kind kind)
+{
+    const QDir dir(dirPath);
+    if (isKind(QFileInfo(dir.filePath(name)), kind))
+        return dir.filePath(name);
+    QDir::Filters filter = QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    filter |= kind == Kind::Folder ? QDir::Dirs : kind == Kind::File ? QDir::Files : QDir::AllEntries;
+    for (const QString& entry : dir.entryList(filter, QDir::Name))
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -42,16 +69,15 @@ std::optional<QString> TeacherFolder::find(const QString& name) const
 {
     if (!safeName(name))
         return std::nullopt;
-    const QDir dir(m_root);
-    if (QFileInfo::exists(dir.filePath(name)))
-        return dir.filePath(name);
-    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                              QDir::Name);
-    for (const QString& entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(entry);
-    }
-    return std::nullopt;
+    return entryIn(m_root, name, Kind::Any);
+}
+
+std::optional<QString> TeacherFolder::findIn(const QString& subfolder, const QString& name) const
+{
+    if (!safeName(subfolder) || !safeName(name))
+        return std::nullopt;
+    const auto dir = entryIn(m_root, subfolder, Kind::Folder);
+    return dir ? entryIn(*dir, name, Kind::File) : std::nullopt;
 }
 
 std::optional<QString> TeacherFolder::pathFor(const QString& name) const

@@ -18,6 +18,9 @@ public:
     // else root/name. Returns nullopt when `name` is not one plain file name (see safeName).
     std::optional<QString> pathFor(const QString& name) const;
     bool exists(const QString& name) const { return find(name).has_value(); }
+    // Path of the regular file `name` in the subfolder `subfolder` of the teacher folder, both
+    // names compared without regard to case and both plain names (see safeName); null when none.
+    std::optional<QString> findIn(const QString& subfolder, const QString& name) const;
 
     // Deletes the folder's own regular files with this extension (no recursion, links not followed).
     int deleteByExtension(const QString& ext) const;

@@ -1,22 +1,11 @@
 #pragma once
 // The partial grade sheet of term T, partial P (nota11 .. nota23): one design for all six.
 
-#include <QDialog>
-#include <memory>
-
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "platform/widgets/SheetFrame.h"
 
 namespace talvero {
 
-class Grid;
-class GridWorkAreaSource;
-class Session;
-class WorkArea;
-
-class PartialSheetWindow : public QDialog {
+class PartialSheetWindow : public SheetFrame {
     Q_OBJECT
 public:
     // Grid columns in display order.
@@ -26,13 +15,10 @@ public:
     };
 
     PartialSheetWindow(Session& session, int term, int partial, QWidget* parent = nullptr);
-    ~PartialSheetWindow() override;
 
     // "Notas 1er. Quimestre  1er. Parcial" ...
     static QString titleFor(int term, int partial);
 
-    Grid* grid() const { return m_grid; }
-    QPushButton* button(const QString& caption) const;
     QLabel* behaviourLegend() const { return m_behaviourLegend; }
     QLabel* clubLegend() const { return m_clubLegend; }
     QLabel* standardLegend() const { return m_standardLegend; }
@@ -41,19 +27,11 @@ public:
     QLineEdit* headerLineBox() const { return m_levelBox; }
     QLabel* titleLabel() const { return m_title; }
 
-public slots:
-    // Esc and the close box: the open cell is left (its edit stored and its rule run), then
-    // the sheet closes without the recomputation of every student.
-    void reject() override;
-
 private:
     void buildGrid();
-    void buildButtons(QWidget* panel);
+    void buildButtons();
     void applySettings();
-    void onCellEntered(int column, int recno);
     void onCellLeft(int column, int recno);
-    // A press first takes the focus, so a value being typed is stored and its rule runs once.
-    void takeFocus(QPushButton* pressed);
     void tellWriteFailure(const QString& error);
     // Recomputes every student; a failed write is told in a stop box.
     void recalcAllOrSay();
@@ -62,9 +40,7 @@ private:
     void calcularPromedio();
     void exportRegister(int slotCount);
     void exportSummary();
-    QPushButton* addButton(QWidget* box, const QString& caption, const QString& picture, const QString& pointer);
 
-    Session& m_session;
     WorkArea& m_area;
     const int m_term;
     const int m_partial;
@@ -72,8 +48,6 @@ private:
     bool m_behaviourFromComponents = false;
     bool m_absences = false;
     bool m_failureTold = false;  // a write failure box is on its way
-    std::unique_ptr<GridWorkAreaSource> m_source;
-    Grid* m_grid = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_behaviourLegend = nullptr;
     QLabel* m_clubLegend = nullptr;
@@ -81,7 +55,6 @@ private:
     QLineEdit* m_codeBox = nullptr;
     QLineEdit* m_nameBox = nullptr;
     QLineEdit* m_levelBox = nullptr;
-    std::vector<QPushButton*> m_buttons;
 };
 
 }  // namespace talvero

@@ -1,6 +1,5 @@
 #include "shell/TeacherPanel.h"
 
-#include "platform/widgets/Pictures.h"
 #include "platform/services/Session.h"
 #include "shell/AssignmentModel.h"
 #include "shell/ClassOpening.h"
@@ -37,28 +36,21 @@ TeacherPanel::Actions TeacherPanel::defaultActions()
 
 QString TeacherPanel::caption(const QString& nombre, const QString& anolec, const QString& tri)
 {
-    return nombre.trimmed() + QStringLiteral(" - ") + anolec + QStringLiteral("  ") + tri;
+    return schoolCaption(nombre, anolec, tri);
 }
 
 TeacherPanel::TeacherPanel(Session& session, QWidget* parent, Actions actions)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_session(session), m_actions(std::move(actions))
+    : SheetFrame(session, {Size::Designed, true, false}, parent), m_actions(std::move(actions))
 {
-    setModal(true);
-    setWindowIcon(iconosIcon(session.folder(), QStringLiteral("pv7381.ico")));
     Variables& vars = session.vars();
-
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = frameLayout();
 
     // The term caption, twice.
-    auto* terms = new QHBoxLayout;
     m_tri1 = addBox(QStringLiteral("tri"));
     m_tri2 = addBox(QStringLiteral("tri"));
-    terms->addWidget(m_tri1);
-    terms->addStretch();
-    terms->addWidget(m_tri2);
-    layout->addLayout(terms);
+    headerRow()->addWidget(m_tri1);
+    headerRow()->addStretch();
+    headerRow()->addWidget(m_tri2);
 
     // The assignment list of work area 1.
     WorkArea* area = session.areas().area(area::kAssignments);
@@ -88,7 +80,7 @@ TeacherPanel::TeacherPanel(Session& session, QWidget* parent, Actions actions)
     for (int c = 0; c < m_model->columnCount(); ++c)
         m_grid->setColumnWidth(c, widths[c]);
     m_grid->setMinimumSize(780, 200);
-    layout->addWidget(m_grid);
+    body()->addWidget(m_grid);
 
     // Display boxes of the current assignment.
     auto* boxes = new QGridLayout;
@@ -148,20 +140,20 @@ TeacherPanel::TeacherPanel(Session& session, QWidget* parent, Actions actions)
 
     connect(notas, &QPushButton::clicked, this, [this] {
         if (m_actions.ingresoNotas)
-            m_actions.ingresoNotas(m_session, this);
+            m_actions.ingresoNotas(this->session(), this);
         afterClassOpening();
     });
     connect(promedio, &QPushButton::clicked, this, [this] {
         if (m_actions.ingresoPromedio)
-            m_actions.ingresoPromedio(m_session, this);
+            m_actions.ingresoPromedio(this->session(), this);
         afterClassOpening();
     });
     connect(email, &QPushButton::clicked, this, [this] {
-        if (m_actions.enviarNotasEmail && m_actions.enviarNotasEmail(m_session, this))
+        if (m_actions.enviarNotasEmail && m_actions.enviarNotasEmail(this->session(), this))
             accept();
     });
     connect(archive, &QPushButton::clicked, this, [this] {
-        if (m_actions.comprimirArchivos && m_actions.comprimirArchivos(m_session, this))
+        if (m_actions.comprimirArchivos && m_actions.comprimirArchivos(this->session(), this))
             accept();
     });
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
@@ -183,7 +175,7 @@ TeacherPanel::TeacherPanel(Session& session, QWidget* parent, Actions actions)
     email->setEnabled(loadMailSettings(session).loaded && !vars.isEmpty(QStringLiteral("em_mail")));
     // 2. the caption; 3. the school-year line.
     const QString tri = vars.text(QStringLiteral("tri"));
-    setWindowTitle(caption(vars.text(QStringLiteral("it_nombre")), vars.text(QStringLiteral("it_anolec")), tri));
+    setSchoolCaption();
     m_yearLine->setText(QStringLiteral("Año Lectivo ") + vars.text(QStringLiteral("it_anolec")));
     m_tri1->setText(tri);
     m_tri2->setText(tri);
@@ -199,29 +191,16 @@ TeacherPanel::~TeacherPanel() = default;
 
 QLineEdit* TeacherPanel::addBox(const QString& accessibleName)
 {
-    auto* box = new QLineEdit(this);
-    box->setReadOnly(true);
+    QLineEdit* box = makeHeaderBox(accessibleName, this);
     box->setEnabled(false);
-    box->setAccessibleName(accessibleName);
     return box;
 }
 
 QPushButton* TeacherPanel::addButton(const QString& caption, const QString& picture)
 {
-    auto* b = new QPushButton(caption, this);
-    b->setAccessibleName(caption);
-    b->setIcon(iconosIcon(m_session.folder(), picture));
+    QPushButton* b = makeButton(caption, picture, QString(), this);
     b->setIconSize(QSize(24, 24));
-    m_buttons.push_back(b);
     return b;
-}
-
-QPushButton* TeacherPanel::button(const QString& caption) const
-{
-    for (QPushButton* b : m_buttons)
-        if (b->text() == caption)
-            return b;
-    return nullptr;
 }
 
 QString TeacherPanel::boxText(const QString& label) const
@@ -242,7 +221,7 @@ void TeacherPanel::selectRow(int row)
 
 void TeacherPanel::refreshBoxes()
 {
-    WorkArea* area = m_session.areas().area(area::kAssignments);
+    WorkArea* area = session().areas().area(area::kAssignments);
     for (std::size_t i = 0; i < m_boxes.size(); ++i) {
         const Value v = area->get(m_boxFields[i].second);
         m_boxes[i].second->setText(withoutTrailingBlanks(v.asText()));
@@ -251,7 +230,7 @@ void TeacherPanel::refreshBoxes()
 
 void TeacherPanel::afterClassOpening()
 {
-    m_session.areas().select(area::kAssignments);
+    session().areas().select(area::kAssignments);
     const QModelIndex current = m_grid->currentIndex();
     if (current.isValid())
         m_model->moveAreaTo(current.row());
@@ -262,9 +241,9 @@ void TeacherPanel::done(int result)
 {
     if (!m_closedDown) {
         m_closedDown = true;
-        m_session.areas().closeAll();
+        session().areas().closeAll();
         for (const char16_t* ext : {u"bak", u"idx", u"tmp"})
-            m_session.folder().deleteByExtension(QString::fromUtf16(ext));
+            session().folder().deleteByExtension(QString::fromUtf16(ext));
     }
     QDialog::done(result);
 }

@@ -2,20 +2,17 @@
 // The teacher panel: the assignment list, its display boxes and the panel's buttons.
 // Closing it closes every table and deletes the folder's *.bak, *.idx and *.tmp files.
 
-#include <QDialog>
+#include "platform/widgets/SheetFrame.h"
+
 #include <functional>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QTableView;
 
 namespace talvero {
 
-class Session;
 class AssignmentModel;
 
-class TeacherPanel : public QDialog {
+class TeacherPanel : public SheetFrame {
     Q_OBJECT
 public:
     // What the buttons run; the defaults are the class opening and submission functions.
@@ -35,7 +32,6 @@ public:
     static QString caption(const QString& nombre, const QString& anolec, const QString& tri);
 
     QTableView* grid() const { return m_grid; }
-    QPushButton* button(const QString& caption) const;
     // Text of the display box with this label ("Materia:" ...; "tri" for the term boxes).
     QString boxText(const QString& label) const;
     bool closedDown() const { return m_closedDown; }
@@ -49,7 +45,6 @@ private:
     QPushButton* addButton(const QString& caption, const QString& picture);
     QLineEdit* addBox(const QString& accessibleName);
 
-    Session& m_session;
     Actions m_actions;
     AssignmentModel* m_model = nullptr;
     QTableView* m_grid = nullptr;
@@ -57,7 +52,6 @@ private:
     QLineEdit* m_tri2 = nullptr;
     std::vector<std::pair<QString, QLineEdit*>> m_boxes;  // label, box
     std::vector<std::pair<QString, QString>> m_boxFields;  // label, field
-    std::vector<QPushButton*> m_buttons;
     QLabel* m_yearLine = nullptr;
     bool m_closedDown = false;
 };

@@ -38,6 +38,31 @@ TEST(TeacherFolder, FindsFilesWithoutRegardToCase)
     EXPECT_FALSE(folder.pathFor(QStringLiteral("sub/0801A.mem")));
 }
 
+TEST(TeacherFolder, FindsAFileOfASubfolderWithoutRegardToCase)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Iconos/6-salir.bmp.d")));
+    touch(dir.filePath(QStringLiteral("Iconos/6-SALIR.bmp")));
+    touch(dir.filePath(QStringLiteral("Iconos/c8.cur")));
+    touch(dir.filePath(QStringLiteral("iconos.txt")));
+    touch(dir.filePath(QStringLiteral("secreto.mem")));
+    const TeacherFolder folder(dir.path());
+
+    EXPECT_EQ(folder.findIn(QStringLiteral("iconos"), QStringLiteral("6-salir.BMP")),
+              dir.filePath(QStringLiteral("Iconos/6-SALIR.bmp")));
+    EXPECT_EQ(folder.findIn(QStringLiteral("ICONOS"), QStringLiteral("c8.cur")), dir.filePath(QStringLiteral("Iconos/c8.cur")));
+    // A folder is no file, a file is no folder, and a missing name is none.
+    EXPECT_FALSE(folder.findIn(QStringLiteral("iconos"), QStringLiteral("6-salir.bmp.d")));
+    EXPECT_FALSE(folder.findIn(QStringLiteral("iconos.txt"), QStringLiteral("c8.cur")));
+    EXPECT_FALSE(folder.findIn(QStringLiteral("iconos"), QStringLiteral("c5.cur")));
+    EXPECT_FALSE(folder.findIn(QStringLiteral("fotos"), QStringLiteral("c8.cur")));
+    // Neither name reaches outside its folder.
+    for (const char* name : {"../secreto.mem", "..", "", "a/c8.cur", "..\\secreto.mem"})
+        EXPECT_FALSE(folder.findIn(QStringLiteral("iconos"), QString::fromLatin1(name))) << name;
+    for (const char* sub : {"..", ".", "Iconos/..", "", "/"})
+        EXPECT_FALSE(folder.findIn(QString::fromLatin1(sub), QStringLiteral("secreto.mem"))) << sub;
+}
+
 TEST(TeacherFolder, SafeNamesStayInsideTheFolder)
 {
     for (const char* good : {"0801MA_01A.dbf", "1Q1P-JUAN-0042", "con blanco .dbf", " a ", "a..b", ".hidden", "x."})

@@ -217,8 +217,10 @@ class PartialSheetEndToEnd(unittest.TestCase):
             d.wait_window(title=CAPTION)
             rows, _, _ = read(folder)
             self.assertEqual(text(rows[0], 'nota112'), '7.00')
-            self.assertEqual(text(rows[0], 'nota11'), '7.50')  # its cell's rule ran once
-            self.assertEqual(text(rows[1], 'nota11'), '2.00')  # nobody else recomputed
+            # Moving to insumo 2 left the cell the sheet opened on (8.00 and 9.00); Esc ran no
+            # rule for the 7 typed, and nobody else was recomputed.
+            self.assertEqual(text(rows[0], 'nota11'), '8.50')
+            self.assertEqual(text(rows[1], 'nota11'), '2.00')
 
             d.press(CAPTION, 'Ingreso de Notas')
             d.wait_window(title=SHEET)
@@ -227,8 +229,9 @@ class PartialSheetEndToEnd(unittest.TestCase):
             d.wait_gone(SHEET)
             d.wait_window(title=CAPTION)
         rows, _, _ = read(folder)
+        self.assertEqual(text(rows[0], 'nota11'), '7.50')  # the cell the sheet opened on, left
         self.assertEqual(text(rows[1], 'nota111'), '10.00')
-        self.assertEqual(text(rows[1], 'nota11'), '9.50')
+        self.assertEqual(text(rows[1], 'nota11'), '2.00')
         self.assertEqual(text(rows[2], 'nota11'), '2.00')
 
     def test_missing_and_empty_class_tables_are_refused(self):

@@ -379,19 +379,11 @@ TEST_P(PartialSheetLeaveTest, EachRealLeaveRunsTheRuleOnce)
     } else if (way == QLatin1String("press")) {
         // A press that does not move the focus (as an accessibility action does).
         sheet->button(QStringLiteral("Notas, Comp, Faltas"))->click();
-    } else if (way == QLatin1String("esc")) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        EXPECT_FALSE(sheet->isVisible());
-        EXPECT_EQ(sheet->result(), QDialog::Rejected);
-    } else if (way == QLatin1String("close")) {
-        sheet->close();
-        EXPECT_FALSE(sheet->isVisible());
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(num(1, "nota112"), dec("9.00"));
     EXPECT_EQ(num(1, "nota11"), dec("7.83"));
     EXPECT_EQ(num(1, "nota111"), Decimal());
-    // Esc and the close box recompute nobody else: row 2 keeps its stored 0.
     EXPECT_EQ(num(2, "nota11"), Decimal());
     if (sheet->isVisible() && !grid()->activeCell()) {
         // With no cell entered since, a further press or the closing runs nothing.
@@ -402,8 +394,52 @@ TEST_P(PartialSheetLeaveTest, EachRealLeaveRunsTheRuleOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, PartialSheetLeaveTest,
-                         ::testing::Values("tab", "enter", "down", "row", "button", "press", "esc", "close",
-                                           "esc-cell", "close-cell", "button-cell", "down-cell"));
+                         ::testing::Values("tab", "enter", "down", "row", "button", "press", "button-cell",
+                                           "down-cell"));
+
+TEST_F(PartialSheetTest, EscAndTheCloseBoxStoreWhatIsTypedAndRunNoRule)
+{
+    // The first row holds a grade above the ceiling and a stale partial grade: leaving one of
+    // its grade cells would cap the one and recompute the other.
+    const std::vector<test::ClassRecord> over{
+        student("Álvarez Peña", "José", {{"nota111", "10.50"}, {"nota112", "9.00"}, {"nota11", "7.00"}}),
+        student("Benítez", "Ana", {{"nota111", "8.00"}, {"nota112", "8.00"}})};
+    struct Case {
+        const char* name;
+        bool escape;         // else the close box
+        const char* typed;   // into insumo 2 of the first row; null: nothing typed
+        const char* insumo2;
+    } cases[] = {
+        {"esc at once", true, nullptr, "9.00"},
+        {"close box at once", false, nullptr, "9.00"},
+        {"esc while typing", true, "8.5", "8.50"},
+        {"close box while typing", false, "8.5", "8.50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sheet.reset();
+        if (session)
+            session->areas().closeAll();
+        open({}, over);
+        if (c.typed)
+            typeInto(0, Col::ColIns2, QString::fromLatin1(c.typed));
+        QCoreApplication::processEvents();  // the cell the sheet opens on is entered
+        ASSERT_TRUE(grid()->activeCell());
+        ASSERT_EQ(grid()->activeCell()->recno, 1);
+        if (c.escape)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            sheet->close();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_EQ(sheet->result(), QDialog::Rejected);
+        EXPECT_EQ(num(1, "nota112"), dec(c.insumo2));  // nothing typed is lost
+        EXPECT_EQ(num(1, "nota111"), dec("10.50"));
+        EXPECT_EQ(num(1, "nota11"), dec("7.00"));
+        EXPECT_EQ(num(2, "nota11"), Decimal());
+        EXPECT_TRUE(messages.boxes.empty());
+    }
+}
 
 TEST_F(PartialSheetTest, SalirRecomputesEveryStudentWithoutTheCapAndCloses)
 {
@@ -497,6 +533,30 @@ TEST_F(PartialSheetTest, AGradeThatCannotBeWrittenIsToldWithAStopBox)
     EXPECT_TRUE(messages.boxes[0].text.startsWith(QStringLiteral("No se pudo grabar"))) << messages.boxes[0].text.toStdString();
     EXPECT_EQ(num(1, "nota111"), dec("8.00"));  // what the grid shows is what the file holds
     EXPECT_EQ(grid()->model()->text(0, Col::ColIns1), QStringLiteral("8.00"));
+}
+
+TEST_F(PartialSheetTest, AGradeThatCannotBeWrittenOnEscIsToldAfterTheSheetHasGone)
+{
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "esc" : "close box");
+        sheet.reset();
+        if (session)
+            session->areas().closeAll();
+        messages.boxes.clear();
+        open({}, kTwo);
+        ASSERT_TRUE(test::actAsFullDisk(dir.filePath(QStringLiteral("01MAT01A.dbf"))));
+        typeInto(0, Col::ColIns1, QStringLiteral("7"));
+        if (escape)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            sheet->close();
+        sheet.reset();  // as the panel's run of the sheet ends
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.boxes.empty(); }, 2000));
+        ASSERT_EQ(messages.boxes.size(), size_t(1));
+        EXPECT_EQ(messages.boxes[0].icon, MsgIcon::Stop);
+        EXPECT_TRUE(messages.boxes[0].text.startsWith(QStringLiteral("No se pudo grabar"))) << messages.boxes[0].text.toStdString();
+        EXPECT_EQ(num(1, "nota111"), dec("8.00"));
+    }
 }
 
 TEST_F(PartialSheetTest, ButtonPicturesComeFromTheIconosFolder)

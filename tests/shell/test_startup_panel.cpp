@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include "support/TestApplication.h"
 
@@ -377,6 +378,24 @@ TEST_F(StartUpTest, PanelGridBoxesAndRecordPointer)
     emit p->grid()->doubleClicked(m->index(0, 0));
     EXPECT_EQ(calls.notas, 1);
     EXPECT_TRUE(p->button(QStringLiteral("Ingreso de Notas"))->hasFocus() || !p->isActiveWindow());
+}
+
+TEST_F(StartUpTest, EnterInThePanelGridPressesNoButton)
+{
+    write(QStringLiteral("fixtures.write_teacher_folder('.')\n"));
+    ASSERT_TRUE(prepare());
+    auto p = panel();
+    p->show();
+    p->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(p.get()));
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(p->grid(), key);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls.notas, 0);
+    EXPECT_EQ(calls.promedio, 0);
+    EXPECT_TRUE(p->isVisible());
+    for (QPushButton* b : p->findChildren<QPushButton*>())
+        EXPECT_FALSE(b->isDefault()) << b->text().toStdString();
 }
 
 TEST_F(StartUpTest, ButtonsCaptionsAndTheMailButton)

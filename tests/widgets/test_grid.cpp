@@ -6,6 +6,9 @@
 #include "platform/widgets/GridFieldValidator.h"
 #include "platform/widgets/GridModel.h"
 #include "platform/widgets/GridView.h"
+#include "platform/widgets/SheetFrame.h"
+#include "platform/services/MessageService.h"
+#include "platform/services/Session.h"
 #include "support/PrintValue.h"
 #include "support/TestApplication.h"
 
@@ -19,6 +22,7 @@
 #include <QPaintEvent>
 #include <QScreen>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -607,6 +611,155 @@ TEST_F(GridTest, ColumnHeadersAreAccessible)
     const auto headers = cell->tableCellInterface()->columnHeaderCells();
     ASSERT_EQ(headers.size(), 1);
     EXPECT_EQ(headers[0]->text(QAccessible::Name), QStringLiteral("Comp."));
+}
+
+// The sheet frame over the same records: its title bar, its buttons and its ways out.
+class SheetFrameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::ensureApplication(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        session = std::make_unique<Session>(dir.path(), SystemSettings::defaults(), messages);
+        for (int i = 0; i < 3; ++i)
+            src.rows.push_back({{QStringLiteral("g1"), Value::number(Decimal::fromInt(i + 5))}});
+    }
+
+    // A frame with a grade column, a letter column, one button and the behaviour legend, shown.
+    void build(SheetFrame::Window window = {})
+    {
+        frame = std::make_unique<SheetFrame>(*session, window);
+        Grid* g = frame->addGrid(QStringLiteral("Notas"));
+        g->addColumns({columnOf(QStringLiteral("g1"), true), columnOf(QStringLiteral("letter"), true)});
+        frame->addButton(QStringLiteral("Calcular"), QStringLiteral("11-wizard.bmp"));
+        frame->endButtonColumn();
+        legend = frame->addBehaviourLegend({1});
+        g->setSource(&src);
+        QObject::connect(g, &Grid::cellLeft, g, [this](int c, int r) {
+            leaves.push_back({c, r, src.num(r, QStringLiteral("g1"))});
+        });
+        frame->resize(600, 400);
+        frame->show();
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        QCoreApplication::processEvents();
+    }
+    static GridColumn columnOf(const QString& field, bool editable)
+    {
+        GridColumn c;
+        c.field = field;
+        c.editable = editable;
+        return c;
+    }
+    void typeIntoFirstGrade(const char* typed)
+    {
+        Grid* g = frame->grid();
+        QTest::mouseClick(g->view()->viewport(), Qt::LeftButton, {}, g->view()->visualRect(g->model()->index(0, 0)).center());
+        QTest::keyClick(g->view(), Qt::Key_F2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        typeText(QString::fromLatin1(typed));
+    }
+
+    struct Leave {
+        int column;
+        int recno;
+        Decimal g1;  // as stored when the rule ran
+    };
+    QTemporaryDir dir;
+    MessageRecorder messages;
+    std::unique_ptr<Session> session;
+    MemorySource src;
+    std::unique_ptr<SheetFrame> frame;
+    QLabel* legend = nullptr;
+    std::vector<Leave> leaves;
+};
+
+TEST_F(SheetFrameTest, TitleBarButtonsAndSize)
+{
+    struct Case {
+        SheetFrame::Window window;
+        bool maximised;
+    } cases[] = {
+        {{SheetFrame::Size::Maximised, true, true}, true},
+        {{SheetFrame::Size::Designed, true, false}, false},
+        {{SheetFrame::Size::Centred, true, false}, false},
+        {{SheetFrame::Size::Designed, false, false}, false},
+    };
+    for (const Case& c : cases) {
+        SheetFrame f(*session, c.window);
+        EXPECT_TRUE(f.isModal());
+        EXPECT_EQ(bool(f.windowFlags() & Qt::WindowCloseButtonHint), c.window.closeBox);
+        EXPECT_EQ(bool(f.windowFlags() & Qt::WindowMaximizeButtonHint), c.window.maximiseButton);
+        EXPECT_FALSE(f.windowFlags() & Qt::WindowMinimizeButtonHint);
+        EXPECT_EQ(bool(f.windowState() & Qt::WindowMaximized), c.maximised);
+    }
+}
+
+TEST_F(SheetFrameTest, EscStoresTheTypedValueWithoutTheLeaveRule)
+{
+    build();
+    typeIntoFirstGrade("7");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(src.num(1, QStringLiteral("g1")), Decimal::fromInt(7));
+    EXPECT_TRUE(leaves.empty());
+}
+
+TEST_F(SheetFrameTest, AFormMayGiveEscAndTheCloseBoxTheLeaveRuleAndARuleOfItsOwn)
+{
+    build();
+    frame->setEscapeLeavesCell(true);
+    Decimal storedWhenClosing;
+    frame->setEscapeRule([&] { storedWhenClosing = src.num(1, QStringLiteral("g1")); });
+    typeIntoFirstGrade("8");
+    frame->close();  // the close box
+    EXPECT_FALSE(frame->isVisible());
+    ASSERT_EQ(leaves.size(), 1u);
+    EXPECT_EQ(leaves[0].column, 0);
+    EXPECT_EQ(leaves[0].g1, Decimal::fromInt(8));
+    EXPECT_EQ(storedWhenClosing, Decimal::fromInt(8));
+}
+
+TEST_F(SheetFrameTest, APressLeavesTheCellOnceAndNoButtonIsDefault)
+{
+    build();
+    QPushButton* b = frame->button(QStringLiteral("Calcular"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->accessibleName(), QStringLiteral("Calcular"));
+    EXPECT_FALSE(b->isDefault());
+    EXPECT_FALSE(b->autoDefault());
+    int pressedAfterLeaves = -1;
+    QObject::connect(b, &QPushButton::clicked, b, [&] { pressedAfterLeaves = int(leaves.size()); });
+    typeIntoFirstGrade("6");
+    b->click();  // as an accessibility action presses it, without moving the focus first
+    EXPECT_EQ(pressedAfterLeaves, 1);
+    ASSERT_EQ(leaves.size(), 1u);
+    EXPECT_EQ(leaves[0].g1, Decimal::fromInt(6));
+    EXPECT_TRUE(b->hasFocus());
+    // Enter presses nothing, wherever the focus is.
+    QTest::keyClick(b, Qt::Key_Return);
+    EXPECT_EQ(leaves.size(), 1u);
+    EXPECT_TRUE(frame->isVisible());
+}
+
+TEST_F(SheetFrameTest, LegendsOneAtATimeAndTheBehaviourLegendWithItsCells)
+{
+    build();
+    QLabel* club = frame->addLegend(QStringLiteral("club"));
+    QLabel* standard = frame->addLegend(QStringLiteral("standard"));
+    EXPECT_TRUE(club->isVisible());
+    EXPECT_FALSE(standard->isVisible());
+    frame->showLegend(standard);
+    EXPECT_FALSE(club->isVisible());
+    EXPECT_TRUE(standard->isVisible());
+
+    EXPECT_EQ(legend->text(), SheetFrame::behaviourLegendText());
+    EXPECT_FALSE(legend->isVisible());
+    frame->grid()->focusColumn(1);
+    EXPECT_TRUE(legend->isVisible());
+    frame->grid()->focusColumn(0);
+    EXPECT_FALSE(legend->isVisible());
 }
 
 }  // namespace

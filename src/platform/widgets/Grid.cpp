@@ -64,11 +64,21 @@ GridSource* Grid::source() const
 
 int Grid::addColumn(GridColumn column)
 {
-    const int width = column.width;
-    const int c = m_model->addColumn(std::move(column));
-    if (width > 0)
-        m_view->setColumnWidth(c, width);
-    return c;
+    std::vector<GridColumn> one;
+    one.push_back(std::move(column));
+    return addColumns(std::move(one));
+}
+
+int Grid::addColumns(std::vector<GridColumn> columns)
+{
+    std::vector<int> widths;
+    for (const GridColumn& c : columns)
+        widths.push_back(c.width);
+    const int first = m_model->addColumns(std::move(columns));
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        if (widths[i] > 0)
+            m_view->setColumnWidth(first + int(i), widths[i]);
+    return first;
 }
 
 int Grid::columnCount() const
@@ -162,6 +172,16 @@ void Grid::leaveCell()
     emit cellLeft(left.column, left.recno);
     // The rule ran on the record left: only its row can look different.
     m_model->refreshRow(left.recno - 1);
+    m_leaving = false;
+}
+
+void Grid::storeWithoutLeaving()
+{
+    if (m_leaving)
+        return;
+    m_leaving = true;
+    commitEdit();
+    m_active.reset();
     m_leaving = false;
 }
 

@@ -3,8 +3,9 @@
 //
 // The grid's current row is the source's record pointer. Each cell that can take the focus
 // has an entered and a left event; a left event fires exactly once for each real leave (to
-// another cell, another row, another widget of the window, or the window's closing through
-// leaveCell()), after the typed value is stored, and with the pointer on the row left.
+// another cell, another row, another widget of the window, or a closing through leaveCell()),
+// after the typed value is stored, and with the pointer on the row left. A closing through
+// storeWithoutLeaving() stores the typed value and fires no left event.
 
 #include "platform/widgets/GridColumn.h"
 #include "platform/widgets/GridSource.h"
@@ -12,6 +13,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace talvero {
 
@@ -30,6 +32,8 @@ public:
     GridSource* source() const;
 
     int addColumn(GridColumn column);
+    // Appends the columns at once (a form's whole set); returns the first one's index.
+    int addColumns(std::vector<GridColumn> columns);
     int columnCount() const;
     const GridColumn& column(int c) const;
     void setColumnEditable(int c, bool editable);
@@ -55,6 +59,8 @@ public:
     // Stores an open edit and fires the left event of the active cell, once; nothing when
     // no cell is active. For buttons that must see the typed value and for closing.
     void leaveCell();
+    // Stores an open edit and forgets the active cell without its left event (Esc, the close box).
+    void storeWithoutLeaving();
     // Gives the focus to a column on the row of the record pointer.
     void focusColumn(int c);
     // Shows the record pointer's row as current, without any event (after code moved it).

@@ -25,11 +25,21 @@ void GridModel::setSource(GridSource* source)
 
 int GridModel::addColumn(GridColumn column)
 {
-    const int c = columns();
-    beginInsertColumns({}, c, c);
-    m_columns.push_back(std::move(column));
+    std::vector<GridColumn> one;
+    one.push_back(std::move(column));
+    return addColumns(std::move(one));
+}
+
+int GridModel::addColumns(std::vector<GridColumn> columns)
+{
+    const int first = this->columns();
+    if (columns.empty())
+        return first;
+    beginInsertColumns({}, first, first + int(columns.size()) - 1);
+    for (GridColumn& c : columns)
+        m_columns.push_back(std::move(c));
     endInsertColumns();
-    return c;
+    return first;
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const

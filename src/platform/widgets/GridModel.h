@@ -18,6 +18,8 @@ public:
     GridSource* source() const { return m_source; }
 
     int addColumn(GridColumn column);
+    // Appends the columns in one insertion (the view measures its header once); returns the first.
+    int addColumns(std::vector<GridColumn> columns);
     const GridColumn& column(int c) const { return m_columns[static_cast<size_t>(c)]; }
     GridColumn& column(int c) { return m_columns[static_cast<size_t>(c)]; }
     int columns() const { return static_cast<int>(m_columns.size()); }

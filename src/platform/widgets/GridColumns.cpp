@@ -1,0 +1,70 @@
+#include "platform/widgets/GridColumns.h"
+
+#include "data/StoredText.h"
+#include "data/Table.h"
+#include "data/WorkAreas.h"
+
+namespace talvero::columns {
+
+namespace {
+
+constexpr Qt::Alignment kNumeric = Qt::AlignVCenter | Qt::AlignRight;
+
+GridColumn bound(QString header, QString field, bool editable, int width, Qt::Alignment alignment)
+{
+    GridColumn c;
+    c.header = std::move(header);
+    c.field = std::move(field);
+    c.editable = editable;
+    c.width = width;
+    c.alignment = alignment;
+    return c;
+}
+
+}  // namespace
+
+GridColumn name(const WorkArea& area, QString header, QString separator, int width)
+{
+    const WorkArea* a = &area;
+    return computed(std::move(header), [a, separator = std::move(separator)](int recno) {
+        const Table* table = a->table();
+        return withoutTrailingBlanks(table->value(recno, QStringLiteral("apellid")).asText()) + separator
+               + withoutTrailingBlanks(table->value(recno, QStringLiteral("nombres")).asText());
+    }, width, Qt::AlignVCenter | Qt::AlignLeft);
+}
+
+GridColumn recordNumber(QString header, int width)
+{
+    return computed(std::move(header), [](int recno) { return QString::number(recno); }, width);
+}
+
+GridColumn grade(QString header, QString field, bool editable, int width)
+{
+    GridColumn c = bound(std::move(header), std::move(field), editable, width, kNumeric);
+    c.zeroBlank = true;
+    return c;
+}
+
+GridColumn letter(QString header, QString field, bool editable, int width)
+{
+    GridColumn c = bound(std::move(header), std::move(field), editable, width, Qt::AlignCenter);
+    c.upper = true;
+    return c;
+}
+
+GridColumn absence(QString header, QString field, bool editable, int width)
+{
+    return grade(std::move(header), std::move(field), editable, width);
+}
+
+GridColumn computed(QString header, std::function<QString(int recno)> text, int width, Qt::Alignment alignment)
+{
+    GridColumn c;
+    c.header = std::move(header);
+    c.compute = std::move(text);
+    c.width = width;
+    c.alignment = alignment;
+    return c;
+}
+
+}  // namespace talvero::columns
