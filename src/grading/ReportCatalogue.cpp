@@ -1,8 +1,8 @@
 #include "grading/ReportCatalogue.h"
 
+#include "data/ClassTableFields.h"
 #include "data/Procedures.h"
 #include "grading/rules/ExamFigures.h"
-#include "grading/rules/GradeRules.h"
 #include "platform/services/Session.h"
 #include "platform/widgets/ReportPreview.h"
 
@@ -226,14 +226,13 @@ void partialColumns(Builder& b, const Name& n, bool absences)
 
 void examColumns(Builder& b, int term)
 {
-    const QString t = QString::number(term);
     auto p = [term](int k) { return partialField(term, k); };
-    auto figures = [p, t](const Table& tb, int r) {
-        return examFigures(tb.value(r, p(1)).asNumber(), tb.value(r, p(2)).asNumber(), tb.value(r, p(3)).asNumber(),
-                           tb.value(r, QStringLiteral("nota") + t + QStringLiteral("ex")).asNumber());
+    auto figures = [p1 = p(1), p2 = p(2), p3 = p(3), exam = examField(term)](const Table& tb, int r) {
+        return examFigures(tb.value(r, p1).asNumber(), tb.value(r, p2).asNumber(), tb.value(r, p3).asNumber(),
+                           tb.value(r, exam).asNumber());
     };
     if (term == 2)
-        b.gradeColumn(QStringLiteral("1er\nQuim"), QStringLiteral("nota1"));
+        b.gradeColumn(QStringLiteral("1er\nQuim"), termField(1));
     for (int k = 1; k <= 3; ++k)
         b.gradeColumn(QStringLiteral("Parcial\n%1").arg(QString::number(k)), p(k));
     b.column(QStringLiteral("Suman"), Qt::AlignRight, [figures](const Table& tb, int r) { return gradeText(figures(tb, r).sum); });
@@ -243,19 +242,19 @@ void examColumns(Builder& b, int term)
         const Decimal v = figures(tb, r).partialsPart;
         return v.isZero() ? QString() : v.toFixed(3);
     });
-    b.gradeColumn(QStringLiteral("Exam."), QStringLiteral("nota") + t + QStringLiteral("ex"));
+    b.gradeColumn(QStringLiteral("Exam."), examField(term));
     b.column(QStringLiteral("20%"), Qt::AlignRight, [figures](const Table& tb, int r) {
         const Decimal v = figures(tb, r).examPart;
         return v.isZero() ? QString() : v.toFixed(3);
     });
-    b.gradeColumn(term == 1 ? QStringLiteral("Prom.\nQuim.") : QStringLiteral("2do\nQuim"), QStringLiteral("nota") + t);
+    b.gradeColumn(term == 1 ? QStringLiteral("Prom.\nQuim.") : QStringLiteral("2do\nQuim"), termField(term));
 }
 
 void promotionColumns(Builder& b)
 {
-    b.gradeColumn(QStringLiteral("Prom\nFinal"), QStringLiteral("pro_not"));
+    b.gradeColumn(QStringLiteral("Prom\nFinal"), finalAverageField());
     b.column(QStringLiteral("Promovido"), Qt::AlignHCenter,
-             [](const Table& t, int r) { return promotionText(t.value(r, QStringLiteral("suple_n")).asText()); });
+             [](const Table& t, int r) { return promotionText(t.value(r, yearResultField()).asText()); });
 }
 
 }  // namespace
@@ -325,7 +324,7 @@ std::optional<Report> buildReport(Session& session, const QString& name)
     case Family::Exam1:
         b.numberAndName();
         examColumns(b, 1);
-        b.qualityColumn(QStringLiteral("nota1"));
+        b.qualityColumn(termField(1));
         report.legend = scaleLegend(table);
         report.orientation = QPageLayout::Landscape;
         break;
@@ -338,8 +337,8 @@ std::optional<Report> buildReport(Session& session, const QString& name)
         break;
     case Family::Promoted:
         b.numberAndName();
-        b.gradeColumn(QStringLiteral("1er\nQuim"), QStringLiteral("nota1"));
-        b.gradeColumn(QStringLiteral("2do\nQuim"), QStringLiteral("nota2"));
+        b.gradeColumn(QStringLiteral("1er\nQuim"), termField(1));
+        b.gradeColumn(QStringLiteral("2do\nQuim"), termField(2));
         promotionColumns(b);
         break;
     }

@@ -258,8 +258,9 @@ TEST_F(ReportTest, LongClassBreaksIntoPagesWithTheHeadersOnEach)
     const QStringList pageTexts = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     for (int i = 0; i < pages; ++i) {
         EXPECT_TRUE(pageTexts[i].contains(QStringLiteral("Página %1 de %2").arg(i + 1).arg(pages))) << i;
-        if (pageTexts[i].contains(QStringLiteral("Estudiante")))
+        if (pageTexts[i].contains(QStringLiteral("Estudiante"))) {
             EXPECT_TRUE(pageTexts[i].contains(QStringLiteral("Apellidos y Nombres"))) << i;
+        }
     }
     for (int i = 1; i <= 120; ++i)
         EXPECT_EQ(text.count(QStringLiteral("Estudiante%1 X").arg(i, 3, 10, QLatin1Char('0'))), 1) << i;
