@@ -40,6 +40,8 @@ constexpr const char* kChildFolder = "TALVERO_PRINT_CHILD_FOLDER";
 const QString kQueue = QStringLiteral("PDF");
 const QString kPpd = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
 const QString kReport = QStringLiteral("d_nota11-2");
+// The server's default printer, which the print prompt must not be left on.
+const QString kOther = QStringLiteral("Otra");
 
 // A three-student class (the second one deleted) open as a partial grade sheet leaves it.
 void openClass(const QString& folder, std::unique_ptr<Session>& session, MessageService& messages)
@@ -239,11 +241,16 @@ SystemGroup root
         }
         ASSERT_EQ(server.state(), QProcess::Running) << "cupsd stopped: " << serverLog();
         ASSERT_TRUE(answer.out.contains(QStringLiteral("is running"))) << answer.out.toStdString() << serverLog();
-        const Ran added = run(QStringLiteral("lpadmin"),
-                              {QStringLiteral("-p"), kQueue, QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
-                               QStringLiteral("-P"), kPpd, QStringLiteral("-E")},
-                              tools);
-        ASSERT_EQ(added.code, 0) << added.out.toStdString() << serverLog();
+        for (const auto& [queue, device] : {std::pair(kQueue, QStringLiteral("cups-pdf:/")),
+                                            std::pair(kOther, QStringLiteral("file:///dev/null"))}) {
+            const Ran added = run(QStringLiteral("lpadmin"),
+                                  {QStringLiteral("-p"), queue, QStringLiteral("-v"), device, QStringLiteral("-P"), kPpd,
+                                   QStringLiteral("-E")},
+                                  tools);
+            ASSERT_EQ(added.code, 0) << added.out.toStdString() << serverLog();
+        }
+        const Ran preset = run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), kOther}, tools);
+        ASSERT_EQ(preset.code, 0) << preset.out.toStdString() << serverLog();
     }
 
     void TearDown() override
@@ -274,17 +281,24 @@ SystemGroup root
         return f.open(QIODevice::ReadOnly) ? "\nerror_log:\n" + f.readAll().right(4000).toStdString() : std::string();
     }
 
-    // The job's line in the server's list of completed jobs, once it is there.
-    QString completedJob(int ms)
+    // The lines of the queue's jobs in the server's list ("all" or "completed").
+    QStringList jobs(const QString& queue, const QString& which) const
+    {
+        const Ran listed = run(QStringLiteral("lpstat"), {QStringLiteral("-W"), which, QStringLiteral("-o"), queue}, tools);
+        QStringList lines;
+        for (const QString& line : listed.out.split(QLatin1Char('\n')))
+            if (line.startsWith(queue + QLatin1Char('-')))
+                lines << line;
+        return lines;
+    }
+
+    // The job's line once the server lists it as completed.
+    QString completedJob(int ms) const
     {
         QDeadlineTimer deadline(ms);
         while (!deadline.hasExpired()) {
-            const Ran done =
-                run(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o"), kQueue},
-                    tools);
-            for (const QString& line : done.out.split(QLatin1Char('\n')))
-                if (line.startsWith(kQueue + QLatin1Char('-')))
-                    return line;
+            if (const QStringList done = jobs(kQueue, QStringLiteral("completed")); !done.isEmpty())
+                return done.front();
             QThread::msleep(100);
         }
         return {};
@@ -310,7 +324,9 @@ TEST_F(ReportPrinting, ReportPrintedFromTheHostWindowReachesThePrintQueue)
     ASSERT_EQ(printed.code, 0) << printed.out.toStdString() << serverLog();
     ASSERT_TRUE(printed.out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << printed.out.toStdString();
 
-    // The queue took the job and finished it.
+    // The chosen queue took the job, the default one none, and the job finished.
+    ASSERT_EQ(jobs(kQueue, QStringLiteral("all")).size(), 1) << "no job reached the chosen queue" << serverLog();
+    EXPECT_TRUE(jobs(kOther, QStringLiteral("all")).isEmpty()) << "printed on the default printer";
     const QString job = completedJob(60000);
     ASSERT_FALSE(job.isEmpty()) << "the job did not complete" << serverLog();
     const QString jobId = job.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('-'), 1);
