@@ -162,7 +162,7 @@ protected:
             ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool),
                                                         {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")})
                              .isEmpty())
-                << tool << " is missing: tools/install-deps.sh installs cups, cups-client, cups-bsd and poppler-utils";
+                << tool << " is missing: tools/install-deps.sh installs cups, cups-client and poppler-utils";
         ASSERT_TRUE(QFileInfo::exists(kPpd)) << "printer-driver-cups-pdf is not installed";
         ASSERT_TRUE(QFileInfo::exists(QStringLiteral("/usr/lib/cups/backend/cups-pdf")))
             << "printer-driver-cups-pdf is not installed";
