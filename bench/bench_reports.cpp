@@ -1,0 +1,258 @@
+// Reports: laying out and drawing one report of every family on a print device (a PDF
+// printer), for a class of 45 and of 2,000 students; and the report host window from the
+// print button's call to the preview's first paint, on the offscreen platform. The fixture
+// folders are written once by tools/fixtures.py.
+
+#include "data/Variables.h"
+#include "data/WorkAreas.h"
+#include "grading/ReportCatalogue.h"
+#include "platform/services/MessageService.h"
+#include "platform/services/Session.h"
+#include "platform/widgets/ReportPreview.h"
+#include "platform/widgets/ReportRenderer.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGraphicsView>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+namespace talvero {
+namespace {
+
+// One report of each family.
+const char* const kFamilies[] = {"d_nota11-2", "d_nota11-3", "d_nota11c-3", "d_nota11f-2", "d_nota11f-3",
+                                 "d_nota11p",  "d_nota1e",   "d_nota2e",    "d_nota_pr"};
+
+// Every grade field filled, so that every column of every family has its widest text.
+const char* kWriter = R"PY(
+import os, sys
+from decimal import Decimal
+sys.path.insert(0, os.path.join(sys.argv[1], 'tools'))
+import fixtures
+def grades(i, rnd):
+    r = {}
+    for f in fixtures.class_fields():
+        if f.type == 'N' and f.decimals == 2:
+            r[f.name] = Decimal(rnd.randint(500, 1000)) / 100
+        elif f.type == 'N':
+            r[f.name] = rnd.randint(0, 3)
+        elif f.length == 1 and f.name[0] in 'd':
+            r[f.name] = rnd.choice('ABBC')
+    return r
+a = fixtures.assignment('01', 'MAT01', 'Matemática', 'A', 'B1', 'Educación General Básica',
+                        'Lcdo. Ramón Núñez Peña', '0042', 1, 1)
+fixtures.write_teacher_folder(sys.argv[2], assignments=[a], students_per_class=int(sys.argv[3]), grades=grades)
+)PY";
+
+struct Folder {
+    QTemporaryDir dir;
+    QString root;
+    bool ok = false;
+
+    explicit Folder(int students)
+    {
+        root = dir.filePath(QStringLiteral("docente"));
+        const QString source = QString::fromStdString(std::filesystem::path(__FILE__).parent_path().parent_path().string());
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"), QString::fromUtf8(kWriter), source, root, QString::number(students)});
+        ok = p.waitForFinished(120000) && p.exitCode() == 0;
+        if (!ok)
+            std::fprintf(stderr, "fixture writer failed: %s\n", p.readAllStandardError().constData());
+    }
+};
+
+// A session with the class open as the partial grade sheet leaves it for a report.
+struct OpenClass {
+    MessageRecorder messages;
+    Session session;
+    bool ok = false;
+
+    explicit OpenClass(const Folder& f) : session(f.root, SystemSettings::defaults(), messages)
+    {
+        Variables& v = session.vars();
+        const std::pair<const char*, const char*> texts[] = {
+            {"it_nombre", "Colegio Central"}, {"it_anolec", "2023-2024"}, {"tri", "1er. Quimestre  1er. Parcial"},
+            {"it_8vo", "Octavo Año"}, {"it_rector", "Dra. Elena Ríos"}, {"it_rec1", "Rectora"},
+            {"it_secre", "Sr. Pablo Vera"}, {"it_sec1", "Secretario"}, {"it_s1", "DAR"}, {"it_s2", "AAR"},
+            {"it_s3", "PAR"}, {"it_s4", "NAR"}, {"it_comp", "SI"}, {"it_n3", ""}};
+        for (const auto& [name, value] : texts)
+            v.set(QString::fromLatin1(name), Value::text(QString::fromUtf8(value)));
+        v.set(QStringLiteral("em_falt"), Value::logical(true));
+        const QDir d(f.root);
+        QString error;
+        WorkAreas& a = session.areas();
+        ok = f.ok && a.open(area::kAssignments, d.filePath(QStringLiteral("g_prof_tmp.dbf")), OpenMode::Shared, &error)
+             && a.open(area::kClassTable, d.filePath(QStringLiteral("01MAT01A.dbf")), OpenMode::Exclusive, &error)
+             && a.open(area::kSections, d.filePath(QStringLiteral("g_exten.dbf")), OpenMode::Shared, &error);
+        if (!ok) {
+            std::fprintf(stderr, "class not opened: %s\n", qPrintable(error));
+            return;
+        }
+        a.area(area::kSections)->setOrder(QStringLiteral("cod_ext"));
+        a.area(area::kClassTable)->setRelation(QStringLiteral("cod_ext"), area::kSections);
+        a.select(area::kClassTable);
+        a.current().goTop();
+    }
+};
+
+OpenClass& classOf(int students)
+{
+    static std::map<int, std::pair<std::unique_ptr<Folder>, std::unique_ptr<OpenClass>>> classes;
+    auto& c = classes[students];
+    if (!c.first) {
+        c.first = std::make_unique<Folder>(students);
+        c.second = std::make_unique<OpenClass>(*c.first);
+    }
+    return *c.second;
+}
+
+// The case's family (its label) and its class; nullptr when the fixture could not be made.
+OpenClass* caseClass(benchmark::State& state, QString& name)
+{
+    name = QString::fromLatin1(kFamilies[state.range(0)]);
+    state.SetLabel(name.toStdString());
+    OpenClass& c = classOf(static_cast<int>(state.range(1)));
+    if (c.ok)
+        return &c;
+    state.SkipWithError("no fixture class");
+    return nullptr;
+}
+
+// Layout and drawing of every page into a PDF printer, as the print step does it.
+void BM_LayOutAndDraw(benchmark::State& state)
+{
+    QString name;
+    OpenClass* c = caseClass(state, name);
+    if (!c)
+        return;
+    const auto report = buildReport(c->session, name);
+    if (!report || static_cast<qint64>(report->rows.size()) != state.range(1)) {
+        state.SkipWithError("no report over the fixture class");
+        return;
+    }
+    QTemporaryDir out;
+    int pages = 0;
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::HighResolution);
+        ReportRenderer::preparePrinter(*report, printer);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out.filePath(QStringLiteral("report.pdf")));
+        if (!ReportRenderer::print(*report, printer)) {
+            state.SkipWithError("print failed");
+            return;
+        }
+        const QRectF page(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+        state.PauseTiming();
+        const ReportRenderer r(*report, &printer, page);
+        pages = r.pageCount();
+        state.counters["pt"] = r.fontPointSize();
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_LayOutAndDraw)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 8, 1), {45}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 8, 1), {2000}})
+    ->Unit(benchmark::kMillisecond);
+
+// The report built from the class table at the click (before any drawing).
+void BM_BuildReport(benchmark::State& state)
+{
+    QString name;
+    OpenClass* c = caseClass(state, name);
+    if (!c)
+        return;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(buildReport(c->session, name));
+}
+BENCHMARK(BM_BuildReport)->Args({0, 45})->Args({0, 2000})->Unit(benchmark::kMillisecond);
+
+// From the print button's call of ver_reporte to the first paint of the preview's pages in
+// the shown host window.
+void BM_PreviewFirstPaint(benchmark::State& state)
+{
+    QString name;
+    OpenClass* c = caseClass(state, name);
+    if (!c)
+        return;
+    bool painted = false;
+    struct PaintSpy : QObject {
+        bool* painted;
+        explicit PaintSpy(bool* p) : painted(p) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                *painted = true;  // the paint itself runs when this returns, before the loop looks
+            return false;
+        }
+    };
+    bool failed = false;
+    ReportPreview::setHooks({[&](QDialog& window) {
+                                 auto* preview = window.findChild<QPrintPreviewWidget*>();
+                                 auto* view = preview ? preview->findChild<QGraphicsView*>() : nullptr;
+                                 if (!view) {
+                                     failed = true;
+                                     return;
+                                 }
+                                 PaintSpy spy(&painted);
+                                 view->viewport()->installEventFilter(&spy);
+                                 window.show();
+                                 QElapsedTimer limit;
+                                 limit.start();
+                                 while (!painted && limit.elapsed() < 10000)
+                                     QApplication::processEvents(QEventLoop::AllEvents, 5);
+                                 failed = !painted;
+                                 view->viewport()->removeEventFilter(&spy);
+                                 window.close();
+                             },
+                             {}});
+    for (auto _ : state) {
+        painted = false;
+        ver_reporte(c->session, name, nullptr);
+        if (failed)
+            break;
+    }
+    ReportPreview::setHooks({});
+    if (failed)
+        state.SkipWithError("the preview was never painted");
+    else if (!c->messages.boxes.empty())
+        state.SkipWithError("a message box was shown");
+}
+BENCHMARK(BM_PreviewFirstPaint)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 8, 1), {45}})
+    ->Args({0, 2000})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace talvero
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform warns at every window shown.
+    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (!text.contains(QLatin1String("propagateSizeHints")))
+            previous(type, context, text);
+    });
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// Lays a report out into pages and draws them: the same code feeds the preview, the
+// printer and the tests. Column headers repeat on every page; "Página n de m" at the foot.
+
+#include "platform/widgets/Report.h"
+
+#include <QFont>
+#include <QRectF>
+#include <vector>
+
+class QPainter;
+class QPaintDevice;
+class QPrinter;
+
+namespace talvero {
+
+class ReportRenderer {
+public:
+    // Lays the report out for pages of `page` (device units of `device`).
+    ReportRenderer(const Report& report, QPaintDevice* device, const QRectF& page);
+
+    int pageCount() const { return static_cast<int>(m_pages.size()); }
+    // Rows of a page, as indexes into the report's rows.
+    std::pair<int, int> rowsOf(int page) const;
+    void paint(QPainter& painter, int page) const;
+    double fontPointSize() const { return m_pointSize; }
+
+    // Every page on the printer, A4 in the report's orientation; false when the printer
+    // cannot be painted on.
+    static bool print(const Report& report, QPrinter& printer);
+    // A4 in the report's orientation.
+    static void preparePrinter(const Report& report, QPrinter& printer);
+
+private:
+    struct Page {
+        int first = 0;
+        int count = 0;
+        bool closing = false;  // legend and signatures at its end
+    };
+    void measure();
+    void paginate();
+    double tableWidth() const;
+    double drawHeader(QPainter& p, double y) const;
+    double drawTableHead(QPainter& p, double y) const;
+
+    const Report& m_report;
+    QPaintDevice* m_device;
+    QRectF m_page;
+    double m_pointSize = 9;
+    QFont m_font;
+    QFont m_bold;
+    QFont m_big;
+    std::vector<double> m_widths;
+    double m_lineHeight = 0;
+    double m_rowHeight = 0;
+    double m_headHeight = 0;
+    double m_titleHeight = 0;
+    double m_repeatHeight = 0;
+    double m_closingHeight = 0;
+    double m_footHeight = 0;
+    std::vector<Page> m_pages;
+};
+
+}  // namespace talvero
