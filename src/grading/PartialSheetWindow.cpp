@@ -3,6 +3,7 @@
 #include "data/ClassTableFields.h"
 #include "data/Procedures.h"
 #include "data/StoredText.h"
+#include "grading/ReportCatalogue.h"
 #include "grading/rules/GradeRules.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/GridColumns.h"
@@ -131,8 +132,10 @@ void PartialSheetWindow::buildButtons()
 
     // Their actions come with the report previews.
     QWidget* printing = addButtonGroup(QStringLiteral("IMPRIMIR"));
-    addButton(QStringLiteral("Notas, Comportam."), print, c8, printing);
-    addButton(QStringLiteral("Notas, Comp, Faltas"), print, c8, printing);
+    auto* grades = addButton(QStringLiteral("Notas, Comportam."), print, c8, printing);
+    auto* absences = addButton(QStringLiteral("Notas, Comp, Faltas"), print, c8, printing);
+    connect(grades, &QPushButton::clicked, this, &PartialSheetWindow::printGrades);
+    connect(absences, &QPushButton::clicked, this, &PartialSheetWindow::printAbsences);
 
     QWidget* workbooks = addButtonGroup(QStringLiteral("ENVIAR A EXCEL"));
     auto* r6 = addButton(QStringLiteral("Registro 6 casillas"), excel, c8, workbooks);
@@ -263,6 +266,23 @@ void PartialSheetWindow::calcularPromedio()
 void PartialSheetWindow::exportRegister(int slotCount)
 {
     registro_excel(session(), m_term, m_partial, slotCount);
+    grid()->followPointer();
+}
+
+void PartialSheetWindow::printGrades()
+{
+    ver_reporte(session(), gradesReportName(session().vars(), m_term, m_partial), this);
+    grid()->followPointer();
+}
+
+void PartialSheetWindow::printAbsences()
+{
+    // The report host window in the first sheet only; the preview's own window elsewhere.
+    const QString name = absencesReportName(session().vars(), m_term, m_partial);
+    if (m_term == 1 && m_partial == 1)
+        ver_reporte(session(), name, this);
+    else
+        plainPreview(session(), name, this);
     grid()->followPointer();
 }
 

@@ -40,6 +40,8 @@ private:
     void calcularPromedio();
     void exportRegister(int slotCount);
     void exportSummary();
+    void printGrades();
+    void printAbsences();
 
     WorkArea& m_area;
     const int m_term;

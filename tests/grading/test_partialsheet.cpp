@@ -3,6 +3,8 @@
 // recomputation, and the ways out.
 
 #include "grading/PartialSheetWindow.h"
+#include "grading/ReportCatalogue.h"
+#include "platform/widgets/ReportPreview.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/GridDelegate.h"
 #include "platform/widgets/GridModel.h"
@@ -26,6 +28,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,9 +86,17 @@ class PartialSheetTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test::ensureApplication(); }
 
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    // A print button's preview closes as soon as it is shown.
+    static void closePreviewAtOnce() { ReportPreview::setHooks({[](QDialog&) {}, {}}); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        closePreviewAtOnce();
+    }
     void TearDown() override
     {
+        ReportPreview::setHooks({});
         sheet.reset();
         if (session)
             session->areas().closeAll();
@@ -700,3 +711,54 @@ TEST_F(PartialSheetTest, SecondTermSheetWritesItsOwnFields)
 }
 
 }  // namespace
+
+TEST_F(PartialSheetTest, PrintButtonsShowTheirReportInTheirWindow)
+{
+    struct Case {
+        Settings s;
+        int term, partial;
+        const char* button;
+        const char* report;
+        bool host;
+    } cases[] = {
+        {{QString(), QStringLiteral("SI")}, 2, 3, "Notas, Comportam.", "d_nota23-2", true},
+        {{QStringLiteral("S"), QStringLiteral("SI")}, 2, 3, "Notas, Comportam.", "d_nota23-3", true},
+        {{QString(), QStringLiteral("si")}, 2, 3, "Notas, Comportam.", "d_nota23c-3", true},
+        {{QString(), QStringLiteral("SI")}, 1, 1, "Notas, Comp, Faltas", "d_nota11f-2", true},
+        {{QString(), QStringLiteral("SI")}, 1, 2, "Notas, Comp, Faltas", "d_nota12f-2", false},
+        {{QStringLiteral("S"), QStringLiteral("NO")}, 2, 1, "Notas, Comp, Faltas", "d_nota21f-3", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        sheet.reset();
+        if (session)
+            session->areas().closeAll();
+        open(c.s, kTwo, c.term, c.partial);
+        // From the last student: the report still covers every student, and the grid stays there.
+        clickCell(2, Col::ColIns1);
+        QString seen;
+        bool plain = false;
+        int rows = -1;
+        ReportPreview::setHooks({[&](QDialog& w) {
+                                     seen = w.windowTitle();
+                                     plain = qobject_cast<QPrintPreviewDialog*>(&w) != nullptr;
+                                     if (const auto r = buildReport(*session, w.objectName()))
+                                         rows = static_cast<int>(r->rows.size());
+                                 },
+                                 {}});
+        QTest::mouseClick(sheet->button(QString::fromUtf8(c.button)), Qt::LeftButton);
+        closePreviewAtOnce();
+        EXPECT_EQ(plain, !c.host);
+        if (c.host)
+            EXPECT_EQ(seen, QStringLiteral("Ver Reporte - ") + QLatin1String(c.report));
+        else
+            EXPECT_NE(seen, QStringLiteral("Ver Reporte - ") + QLatin1String(c.report));
+        EXPECT_EQ(rows, 3);
+        EXPECT_EQ(area().recno(), 3);
+        EXPECT_EQ(grid()->view()->currentIndex().row(), 2);
+        EXPECT_TRUE(messages.boxes.empty());
+        // No window of the preview is left behind.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w->isVisible() && w->windowTitle().startsWith(QStringLiteral("Ver Reporte")));
+    }
+}
