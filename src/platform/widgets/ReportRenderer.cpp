@@ -201,7 +201,8 @@ void ReportRenderer::paint(QPainter& p, int page) const
             for (std::size_t i = 0; i < m_report.signatures.size(); ++i) {
                 const double sx = m_page.left() + i * slot;
                 const QRectF line(sx + slot * 0.1, y, slot * 0.8, m_lineHeight);
-                p.drawLine(line.topLeft(), line.topRight());
+                const QPointF lift(0, -m_lineHeight * 0.3);
+                p.drawLine(line.topLeft() + lift, line.topRight() + lift);
                 p.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, m_report.signatures[i].first);
                 p.drawText(line.translated(0, m_lineHeight), Qt::AlignHCenter | Qt::AlignVCenter,
                            m_report.signatures[i].second);
