@@ -1,20 +1,36 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs every test.
+# Installs what is needed, builds everything and runs every test; then builds again with
+# clang, the address and the undefined-behaviour sanitizers, and runs every test again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 BUILD=${BUILD_DIR:-build}
+SANITIZE_BUILD=${SANITIZE_BUILD_DIR:-build-san}
+
+# Runs the whole suite of a build folder; a skipped test counts as a failure, except the
+# reference-file tests when that folder is absent.
+run_suite() {
+  local log rc skipped
+  log=$(mktemp)
+  set +e
+  ctest --test-dir "$1" --output-on-failure -j"$(nproc)" 2>&1 | tee "$log"
+  rc=${PIPESTATUS[0]}
+  set -e
+  skipped=$(grep -E '\*\*\*Skipped|Not Run' "$log" | grep -v -i 'golden' || true)
+  rm -f "$log"
+  if [ -n "$skipped" ]; then
+    echo "Tests that should have run were skipped:"; echo "$skipped"; return 1
+  fi
+  return "$rc"
+}
+
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD" -j"$(nproc)"
-log=$(mktemp)
-set +e
-ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)" 2>&1 | tee "$log"
-rc=${PIPESTATUS[0]}
-set -e
-# A skipped test counts as a failure, except the reference-file tests when that folder is absent.
-skipped=$(grep -E '\*\*\*Skipped|Not Run' "$log" | grep -v -i 'golden' || true)
-rm -f "$log"
-if [ -n "$skipped" ]; then
-  echo "Tests that should have run were skipped:"; echo "$skipped"; exit 1
-fi
+rc=0
+run_suite "$BUILD" || rc=1
+
+cmake -S . -B "$SANITIZE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTALVERO_SANITIZE=ON -DTALVERO_BENCH=OFF
+cmake --build "$SANITIZE_BUILD" -j"$(nproc)"
+run_suite "$SANITIZE_BUILD" || rc=1
 exit "$rc"

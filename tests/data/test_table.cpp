@@ -488,12 +488,14 @@ TEST(TableKinds, WritesDatesLogicalsAndBinaryNumbers)
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("kinds.dbf"));
     const QJsonArray zeros8{0, 0, 0, 0, 0, 0, 0, 0};
+    // A QJsonValue: a lone array in braces would be copied instead of nested.
+    const QJsonValue record(
+        QJsonArray{false, QJsonArray{QString(), QStringLiteral("?"), QJsonArray{0, 0, 0, 0}, zeros8, zeros8, zeros8}});
     writeTable(path, QJsonObject{
                          {QStringLiteral("version"), 0x30},
                          {QStringLiteral("fields"), QJsonArray{field("DAY", "D", 8), field("OK", "L", 1), field("ID", "I", 4),
                                                                field("PRICE", "Y", 8, 4), field("AT", "T", 8), field("RATE", "B", 8, 2)}},
-                         {QStringLiteral("records"), QJsonArray{QJsonArray{false, QJsonArray{QString(), QStringLiteral("?"),
-                                                                                            QJsonArray{0, 0, 0, 0}, zeros8, zeros8, zeros8}}}},
+                         {QStringLiteral("records"), QJsonArray{record}},
                      });
     QString error;
     auto t = Table::open(path, OpenMode::Exclusive, &error);
@@ -568,9 +570,12 @@ TEST(TableMessages, QuoteNamesAsTheyAre)
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("a%2b")));
     const QString path = dir.filePath(QStringLiteral("a%2b/01MAT01A.dbf"));
+    // QJsonValues: a lone array in braces would be copied instead of nested.
+    const QJsonValue onlyField(field("N%3", "N", 5, 2));
+    const QJsonValue onlyRecord(QJsonArray{false, QJsonArray{QStringLiteral("1.00")}});
     writeTable(path, QJsonObject{{QStringLiteral("version"), 3},
-                                 {QStringLiteral("fields"), QJsonArray{field("N%3", "N", 5, 2)}},
-                                 {QStringLiteral("records"), QJsonArray{QJsonArray{false, QJsonArray{QStringLiteral("1.00")}}}}});
+                                 {QStringLiteral("fields"), QJsonArray{onlyField}},
+                                 {QStringLiteral("records"), QJsonArray{onlyRecord}}});
     QString error;
     auto t = Table::open(path, OpenMode::Shared, &error);
     ASSERT_TRUE(t) << error.toStdString();

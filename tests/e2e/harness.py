@@ -35,7 +35,8 @@ Windows are named by their title. press(), key() and the clicks return once the 
 sent: wait for its effect (wait_window, wait_message, wait_gone, wait_exit) before the next
 check. A window blocked by a modal box ignores close_window. Every wait polls until its
 timeout (seconds) and raises harness.Failure with what it saw. Every process is ended by
-its PID when the block ends.
+its PID when the block ends. A sanitizer report in the program's output (the clang build of
+tools/run-tests.sh) fails the test when the block ends.
 A test script is a standalone unittest module (unittest.main()), run by ctest with
 TALVERO_BIN and TALVERO_SOURCE_DIR set; a failure makes it exit non-zero. Set KEEP_E2E=1 to
 keep the folders and the program's output (program.log in the desktop folder).
@@ -46,6 +47,7 @@ import ctypes
 import hashlib
 import json
 import os
+import re
 import select
 import shutil
 import signal
@@ -61,6 +63,8 @@ import fixtures  # noqa: E402,F401  (re-exported for tests)
 
 PYTHON = '/usr/bin/python3'
 TIMEOUT = 20.0
+# The first line of a report of the address, leak or undefined-behaviour sanitizer.
+SANITIZER_REPORT = re.compile(r'^==\d+==ERROR: \w+Sanitizer|: runtime error: ', re.M)
 
 
 class Failure(AssertionError):
@@ -174,6 +178,7 @@ class Desktop:
         self.log = None
         self.worker = None
         self.env = None
+        self.reports = []
 
     # -- setup ---------------------------------------------------------------------------
     def __enter__(self):
@@ -186,8 +191,12 @@ class Desktop:
             raise
         return self
 
-    def __exit__(self, *exc):
+    def __exit__(self, exc_type, *exc):
         self.close()
+        if self.reports:
+            if exc_type is None:
+                raise Failure('the program reported:\n' + '\n'.join(self.reports))
+            sys.stderr.write('the program reported:\n' + '\n'.join(self.reports) + '\n')
         return False
 
     def _base_env(self):
@@ -313,6 +322,11 @@ class Desktop:
         if getattr(self, 'log', None) is not None:
             self.log.close()
             self.log = None
+            # A sanitizer build's finding fails the test even when the program went on.
+            out = self.output()
+            match = SANITIZER_REPORT.search(out)
+            if match:
+                self.reports.append(out[out.rfind('\n', 0, match.start()) + 1:])
 
     def output(self):
         path = os.path.join(self.dir, 'program.log')

@@ -610,7 +610,11 @@ TEST_F(GridTest, ColumnHeadersAreAccessible)
     ASSERT_NE(cell, nullptr);
     const auto headers = cell->tableCellInterface()->columnHeaderCells();
     ASSERT_EQ(headers.size(), 1);
-    EXPECT_EQ(headers[0]->text(QAccessible::Name), QStringLiteral("Comp."));
+    const QString name = headers[0]->text(QAccessible::Name);
+    // Header cells are made for the caller, outside the cache: handed to it, the cache frees them.
+    for (QAccessibleInterface* header : headers)
+        QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(header));
+    EXPECT_EQ(name, QStringLiteral("Comp."));
 }
 
 // The sheet frame over the same records: its title bar, its buttons and its ways out.
