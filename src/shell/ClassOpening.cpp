@@ -90,8 +90,8 @@ bool openClass(Session& session, ClassButton button, const ClassFormRunner& runn
     }
 
     // The table is opened before the slot details are prepared, so that a table lacking a
-    // field the form reads is refused before anything is written; every other outcome is
-    // that of the opening's own order (an empty table still gets its slot details first).
+    // field the form reads is refused before anything is written; an empty table still
+    // gets its slot details before it is refused.
     areas.select(area::kClassTable);
     QString error;
     if (!areas.open(area::kClassTable, *tablePath, OpenMode::Exclusive, &error)) {

@@ -76,24 +76,24 @@ bool StartUp::prepare()
     // Workbooks handed over in earlier runs hold students' grades: they go after a day.
     SpreadsheetHandOver::removeOldWorkbooks();
 
-    // 1-2. A clear window; deleted records are read like the others (the data layer always
-    // does), dates in the long form.
+    // A clear window; deleted records are read like the others (the data layer always does),
+    // dates in the long form.
     m_window.clearRows();
     m_session.setDateMode(DateMode::Long);
     m_window.clearRows();
 
-    // 3-4. The school settings.
+    // The school settings.
     if (!loadSchoolSettings())
         return false;
 
-    // 5. The school's rows.
+    // The school's rows.
     const QString nombre = vars.text(QStringLiteral("it_nombre"));
     const QString anolec = vars.text(QStringLiteral("it_anolec"));
     m_window.writeRow(1, nombre);
     m_window.writeRow(3, vars.text(QStringLiteral("it_nombre1")));
     m_window.writeRow(7, QStringLiteral("Año Lectivo :") + anolec);
 
-    // 6. The window, drawn once it is set up.
+    // The window, drawn once it is set up.
     m_window.setUpdatesEnabled(false);
     m_window.setWindowIcon(iconosIcon(m_session.folder(), QStringLiteral("pv7381.ico")));
     m_window.setWindowTitle(nombre.trimmed() + QLatin1Char(' ') + anolec + kProgram);
@@ -103,10 +103,10 @@ bool StartUp::prepare()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     vars.set(QStringLiteral("largo"), Value::number(Decimal::fromInt(m_window.clientRows() - 5)));
 
-    // 7. The menu bar.
+    // The menu bar.
     m_window.installMenu();
 
-    // 8. The assignment list in area 1.
+    // The assignment list in area 1.
     m_session.areas().closeAll();
     if (!openList(area::kAssignments, QStringLiteral("g_prof_tmp.dbf")))
         return false;
@@ -119,14 +119,14 @@ bool StartUp::prepare()
         return false;
     }
 
-    // 9. The teacher and today's date.
+    // The teacher and today's date.
     m_window.writeRow(9, withoutTrailingBlanks(first.text(QStringLiteral("nom_pro"))));
     m_window.writeRow(11, m_session.formatDate(QDate::currentDate()));
 
-    // 10.
+    // Absences are recorded unless the mail settings say otherwise.
     vars.set(QStringLiteral("em_falt"), Value::logical(true));
 
-    // 11. The section of the first assignment.
+    // The section of the first assignment.
     const QString codExt = first.text(QStringLiteral("cod_ext"));
     if (!openList(area::kStartUpSections, QStringLiteral("g_exten.dbf"))) {
         m_session.areas().closeAll();
@@ -136,7 +136,7 @@ bool StartUp::prepare()
     m_session.areas().select(area::kAssignments);
     m_window.writeRow(5, section);
 
-    // 12. The term caption, from the first assignment.
+    // The term caption, from the first assignment.
     const std::optional<int> tr = wholeNumber(first.get(QStringLiteral("tr")));
     const std::optional<int> parcial = wholeNumber(first.get(QStringLiteral("parcial")));
     if (tr && parcial) {

@@ -170,10 +170,9 @@ TeacherPanel::TeacherPanel(Session& session, QWidget* parent, Actions actions)
             m_grid->setCurrentIndex(rows.front());
     });
 
-    // Opening: 1. the mail settings (the password stays out of the run's values) enable
-    // the e-mail button.
+    // The mail settings (the password stays out of the run's values) enable the e-mail button.
     email->setEnabled(loadMailSettings(session).loaded && !vars.isEmpty(QStringLiteral("em_mail")));
-    // 2. the caption; 3. the school-year line.
+    // The caption and the school-year line.
     const QString tri = vars.text(QStringLiteral("tri"));
     setSchoolCaption();
     m_yearLine->setText(QStringLiteral("Año Lectivo ") + vars.text(QStringLiteral("it_anolec")));

@@ -125,7 +125,7 @@ struct SlistDeleter {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
-// Steps 2 to 4 of the mail: configuration, the message and the sending. The curl objects
+// Configures the connection, builds the message and sends it. The curl objects
 // are released when this returns, before the outcome is shown.
 std::optional<MailError> send(MessageService& messages, const SystemSettings& settings,
                               const MailRequest& mail)
