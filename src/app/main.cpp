@@ -1,9 +1,11 @@
-// The program starts in the teacher folder (its current folder) and takes no arguments.
+// The program starts in the teacher folder (its current folder). Its one optional argument,
+// `--form NAME`, runs that form in place of the teacher panel.
 
 #include "platform/widgets/QtMessageService.h"
 #include "platform/services/Session.h"
 #include "platform/services/SystemSettings.h"
 #include "shell/MainWindow.h"
+#include "shell/NamedForms.h"
 #include "shell/StartUp.h"
 
 #include <QApplication>
@@ -11,10 +13,18 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Refused before anything is opened.
+    const talvero::FormArgument argument = talvero::parseFormArgument(QCoreApplication::arguments().mid(1));
+    if (!argument.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", argument.error.toLocal8Bit().constData());
+        return 2;
+    }
     QTranslator spanish;
     if (spanish.load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&spanish);
@@ -26,5 +36,7 @@ int main(int argc, char** argv)
     talvero::StartUp startUp(session, window);
     if (!startUp.prepare())
         return 1;
+    if (const talvero::NamedForm* form = talvero::namedForm(argument.form))
+        return startUp.runForm(*form);
     return startUp.run();
 }

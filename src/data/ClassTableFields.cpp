@@ -92,4 +92,11 @@ QStringList partialSheetFields(int term, int partial)
     return f;
 }
 
+QStringList directAverageFields(int term, int partial)
+{
+    return {QStringLiteral("apellid"), QStringLiteral("nombres"), partialField(term, partial),
+            letterField(term, partial), absenceField(term, partial, false), absenceField(term, partial, true),
+            QStringLiteral("cod_mat"), QStringLiteral("nom_mat"), QStringLiteral("paral"), QStringLiteral("curso")};
+}
+
 }  // namespace talvero

@@ -38,5 +38,7 @@ QString reinforcementSlotField(int k, int n);
 
 // Every field of the class grade table that the partial grade sheet of term T, partial P reads.
 QStringList partialSheetFields(int term, int partial);
+// Every field of the class grade table that the direct-average form of term T, partial P reads.
+QStringList directAverageFields(int term, int partial);
 
 }  // namespace talvero

@@ -11,11 +11,9 @@
 #include "platform/services/Session.h"
 #include "registers/Registers.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace talvero {
@@ -69,8 +67,6 @@ PartialSheetWindow::PartialSheetWindow(Session& session, int term, int partial, 
 
     applySettings();
     connect(grid(), &Grid::cellLeft, this, &PartialSheetWindow::onCellLeft);
-    // Told after the focus change that stored the value has run to its end.
-    connect(grid(), &Grid::writeFailed, this, &PartialSheetWindow::tellWriteFailure);
 }
 
 void PartialSheetWindow::buildGrid()
@@ -151,16 +147,12 @@ void PartialSheetWindow::buildButtons()
 
 void PartialSheetWindow::applySettings()
 {
-    const Variables& vars = session().vars();
     setSchoolCaption();
 
     // Header boxes and the header line, from the record the sheet opens on.
     m_codeBox->setText(withoutTrailingBlanks(m_area.text(QStringLiteral("cod_mat"))));
     m_nameBox->setText(withoutTrailingBlanks(m_area.text(QStringLiteral("nom_mat"))));
-    WorkArea* assignments = session().areas().area(area::kAssignments);
-    const QString descrip = assignments && assignments->isOpen() ? assignments->text(QStringLiteral("descrip")) : QString();
-    m_levelBox->setText(withoutTrailingBlanks(descrip) + QStringLiteral("  ") + withoutTrailingBlanks(niv_(vars, session().areas()))
-                        + QLatin1Char(' ') + QLatin1Char('"') + m_area.text(QStringLiteral("paral")) + QLatin1Char('"'));
+    m_levelBox->setText(classHeaderLine());
 
     if (!m_threeInsumos) {
         for (int c : {ColIns3, ColRef3}) {
@@ -222,22 +214,6 @@ void PartialSheetWindow::onCellLeft(int column, int)
     }
     if (!stored)
         tellWriteFailure(error);
-}
-
-void PartialSheetWindow::tellWriteFailure(const QString& error)
-{
-    // One box for one leave, shown once the focus change that stored the value has ended;
-    // also when that was Esc or the close box and the sheet is gone by then.
-    if (m_failureTold)
-        return;
-    m_failureTold = true;
-    QPointer<PartialSheetWindow> self(this);
-    Session* s = &session();
-    QMetaObject::invokeMethod(qApp, [self, s, error] {
-        if (self)
-            self->m_failureTold = false;
-        s->messages().stop(error.isEmpty() ? QStringLiteral("No se pudo grabar la nota.") : error);
-    }, Qt::QueuedConnection);
 }
 
 void PartialSheetWindow::recalcAllOrSay()

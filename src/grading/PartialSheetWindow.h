@@ -32,7 +32,6 @@ private:
     void buildButtons();
     void applySettings();
     void onCellLeft(int column, int recno);
-    void tellWriteFailure(const QString& error);
     // Recomputes every student; a failed write is told in a stop box.
     void recalcAllOrSay();
     // The buttons' actions; each runs after the press has taken the focus.
@@ -49,7 +48,6 @@ private:
     bool m_threeInsumos = false;
     bool m_behaviourFromComponents = false;
     bool m_absences = false;
-    bool m_failureTold = false;  // a write failure box is on its way
     QLabel* m_title = nullptr;
     QLabel* m_behaviourLegend = nullptr;
     QLabel* m_clubLegend = nullptr;

@@ -1,6 +1,7 @@
 #include "shell/ClassOpening.h"
 
 #include "data/SlotDetails.h"
+#include "grading/DirectAverage.h"
 #include "grading/PartialSheet.h"
 #include "platform/services/Session.h"
 #include "shell/ClassOpeningRules.h"
@@ -188,10 +189,12 @@ void ingresoNotas(Session& session, QWidget* parent)
     });
 }
 
-void ingresoPromedio(Session& session, QWidget*)
+void ingresoPromedio(Session& session, QWidget* parent)
 {
-    runClassOpening(session, ClassButton::Promedio, [](Session&, ClassForm, int, int) {
-        // ClassForm::DirectAverage (nota11p .. nota23p) and ClassForm::ExamSheet run here once built.
+    runClassOpening(session, ClassButton::Promedio, [parent](Session& s, ClassForm form, int tr, int parcial) {
+        if (form == ClassForm::DirectAverage)
+            runDirectAverage(s, tr, parcial, parent);
+        // ClassForm::ExamSheet: the term exam sheets nota_e1 / nota_e2 run here once built.
     });
 }
 

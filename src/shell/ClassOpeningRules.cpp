@@ -43,7 +43,9 @@ QStringList requiredClassFields(bool notas, int term, int partial, bool threeIns
             for (int n = 1; n <= kSlotsPerInsumo; ++n)
                 fields << slotField(k, n);
     }
-    // The exam sheets and the direct-average forms add their own fields here when they are built.
+    if (!notas && partialSheet)
+        fields << directAverageFields(term, partial);
+    // The exam sheets add their own fields here when they are built.
     return fields;
 }
 

@@ -156,4 +156,12 @@ int StartUp::run()
     return 0;
 }
 
+int StartUp::runForm(const NamedForm& form)
+{
+    form(m_session, &m_window);
+    m_session.areas().closeAll();
+    m_window.allowClose();
+    return 0;
+}
+
 }  // namespace talvero

@@ -2,6 +2,7 @@
 // The program's start in the teacher folder: settings, main window, menu, the two lists,
 // the term caption, then the teacher panel until it closes.
 
+#include "shell/NamedForms.h"
 #include "shell/TeacherPanel.h"
 
 #include <QString>
@@ -20,6 +21,8 @@ public:
     bool prepare();
     // Runs the teacher panel modally; the program ends when it returns.
     int run();
+    // Runs a form in place of the teacher panel; the program ends when it closes.
+    int runForm(const NamedForm& form);
 
     // The section name for a section code: nom_ext of the first record of the area whose
     // cod_ext begins with the code as stored, or "..." when none does. Leaves the area there.

@@ -12,6 +12,7 @@
 #include "platform/services/MessageService.h"
 #include "platform/services/Session.h"
 #include "support/ClassFixtures.h"
+#include "support/GridTyping.h"
 #include "support/TestApplication.h"
 #include "support/DbfReadDump.h"
 #include "support/FullDisk.h"
@@ -155,23 +156,10 @@ protected:
     Grid* grid() { return sheet->grid(); }
     QModelIndex at(int row, int col) { return grid()->model()->index(row, col); }
 
-    void clickCell(int row, int col)
-    {
-        QTest::mouseClick(grid()->view()->viewport(), Qt::LeftButton, {}, grid()->view()->visualRect(at(row, col)).center());
-        QCoreApplication::processEvents();
-    }
+    void clickCell(int row, int col) { test::clickCell(grid(), row, col); }
     // As a user types into a cell: select it, F2, Ctrl+A, the text (the edit stays open).
-    void typeInto(int row, int col, const QString& typed)
-    {
-        clickCell(row, col);
-        QTest::keyClick(grid()->view(), Qt::Key_F2);
-        QWidget* editor = QApplication::focusWidget();
-        ASSERT_NE(grid()->delegate()->openEditor(), nullptr);
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        for (const QChar c : typed)
-            QTest::keyClick(editor, c.toLatin1());
-    }
-    void tab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
+    void typeInto(int row, int col, const QString& typed) { test::typeInto(grid(), row, col, typed); }
+    void tab() { test::tab(); }
 
     QTemporaryDir dir;
     MessageRecorder messages;

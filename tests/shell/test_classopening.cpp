@@ -554,6 +554,28 @@ TEST_F(ClassOpeningTest, TableLackingSheetFieldsIsRefusedBeforeAnythingIsWritten
     EXPECT_EQ(m_form.calls, 1);
 }
 
+TEST_F(ClassOpeningTest, PromedioRefusesATableLackingTheFieldsOfItsForm)
+{
+    const QString table = path(QStringLiteral("01MAT01A.dbf"));
+    ClassTableOptions options;
+    options.omit = {QStringLiteral("f12ju")};
+    ASSERT_TRUE(test::writeClassTable(table, students(2), options));
+    startUp({assignment(QStringLiteral("01"), QStringLiteral("MAT01  "), QStringLiteral("A"), 1, 2)});
+    run(ClassButton::Promedio);
+    EXPECT_EQ(m_form.calls, 0);
+    ASSERT_EQ(m_messages.boxes.size(), 1u);
+    EXPECT_TRUE(m_messages.boxes[0].text.contains(QStringLiteral("f12ju")));
+    EXPECT_FALSE(m_session->areas().area(2)->isOpen());
+
+    // The form of another partial reads none of them.
+    m_messages.boxes.clear();
+    m_session->areas().close(1);
+    startUp({assignment(QStringLiteral("01"), QStringLiteral("MAT01  "), QStringLiteral("A"), 1, 1)});
+    run(ClassButton::Promedio);
+    EXPECT_TRUE(m_messages.boxes.empty());
+    EXPECT_EQ(m_form.calls, 1);
+}
+
 TEST_F(ClassOpeningTest, SchoolSettingsWithoutANumericCeilingAreRefusedBeforeAnythingIsWritten)
 {
     const QString table = path(QStringLiteral("01MAT01A.dbf"));

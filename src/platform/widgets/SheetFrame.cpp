@@ -1,11 +1,14 @@
 #include "platform/widgets/SheetFrame.h"
 
+#include "data/Procedures.h"
+#include "data/StoredText.h"
 #include "platform/services/Session.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/GridView.h"
 #include "platform/widgets/GridWorkAreaSource.h"
 #include "platform/widgets/Pictures.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -74,14 +77,20 @@ void SheetFrame::setSchoolCaption()
                                  vars.text(QStringLiteral("tri"))));
 }
 
-QLabel* SheetFrame::addTitle(const QString& text)
+QLabel* SheetFrame::makeTitle(const QString& text, QWidget* parent)
 {
-    auto* title = new QLabel(text, this);
+    auto* title = new QLabel(text, parent);
     QFont big = title->font();
     big.setBold(true);
     big.setPointSize(big.pointSize() + 4);
     title->setFont(big);
     title->setAlignment(Qt::AlignCenter);
+    return title;
+}
+
+QLabel* SheetFrame::addTitle(const QString& text)
+{
+    QLabel* title = makeTitle(text, this);
     m_titles->addWidget(title);
     return title;
 }
@@ -104,10 +113,21 @@ QLineEdit* SheetFrame::addHeaderBox(const QString& accessibleName, int stretch, 
     return box;
 }
 
+QString SheetFrame::classHeaderLine() const
+{
+    WorkAreas& areas = m_session.areas();
+    const WorkArea* assignments = areas.area(area::kAssignments);
+    const QString descrip = assignments && assignments->isOpen() ? assignments->text(QStringLiteral("descrip")) : QString();
+    return withoutTrailingBlanks(descrip) + QStringLiteral("  ") + withoutTrailingBlanks(niv_(m_session.vars(), areas))
+           + QLatin1Char(' ') + QLatin1Char('"') + areas.current().text(QStringLiteral("paral")) + QLatin1Char('"');
+}
+
 Grid* SheetFrame::addGrid(const QString& accessibleName)
 {
     m_grid = new Grid(this);
     m_grid->view()->setAccessibleName(accessibleName);
+    // Told after the focus change that stored the value has run to its end.
+    connect(m_grid, &Grid::writeFailed, this, &SheetFrame::tellWriteFailure);
     m_body->insertWidget(0, m_grid, 1);
     return m_grid;
 }
@@ -227,6 +247,20 @@ QLabel* SheetFrame::addBehaviourLegend(std::vector<int> columns)
             legend->hide();
     });
     return legend;
+}
+
+void SheetFrame::tellWriteFailure(const QString& error)
+{
+    if (m_failureTold)
+        return;
+    m_failureTold = true;
+    QPointer<SheetFrame> self(this);
+    Session* s = &m_session;
+    QMetaObject::invokeMethod(qApp, [self, s, error] {
+        if (self)
+            self->m_failureTold = false;
+        s->messages().stop(error.isEmpty() ? QStringLiteral("No se pudo grabar la nota.") : error);
+    }, Qt::QueuedConnection);
 }
 
 void SheetFrame::takeFocus(QPushButton* pressed)

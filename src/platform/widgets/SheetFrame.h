@@ -61,10 +61,16 @@ public:
 
     // A title label (large, bold, centred) in the title row.
     QLabel* addTitle(const QString& text);
+    // The same label, placed by the form.
+    QLabel* makeTitle(const QString& text, QWidget* parent);
     // A display-only box in the header row; maxWidth 0 leaves the width free.
     QLineEdit* addHeaderBox(const QString& accessibleName, int stretch = 1, int maxWidth = 0);
     // The same box, placed by the form.
     QLineEdit* makeHeaderBox(const QString& accessibleName, QWidget* parent);
+    // The header line of the open class: the current assignment's speciality `descrip` without
+    // trailing blanks, two blanks, the level name niv_ of the selected table's record without
+    // trailing blanks, a blank and the parallel `paral` between double quotes.
+    QString classHeaderLine() const;
 
     // The grid of the form, at the left of the body. The frame's buttons and ways out act on it.
     Grid* addGrid(const QString& accessibleName);
@@ -100,6 +106,11 @@ public:
 
     Session& session() const { return m_session; }
 
+    // Tells a failed write in a stop box: one box for one leave, shown once the focus change
+    // that stored the value has run to its end (also when the form has gone by then). A typed
+    // value that the grid could not store is told so too.
+    void tellWriteFailure(const QString& error);
+
 public slots:
     void reject() override;
 
@@ -125,6 +136,7 @@ private:
     std::function<void()> m_escapeRule;
     bool m_escapeLeavesCell = false;
     bool m_centred = false;
+    bool m_failureTold = false;  // a write failure box is on its way
 };
 
 }  // namespace talvero
