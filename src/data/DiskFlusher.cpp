@@ -66,6 +66,12 @@ bool DiskFlusher::flushAndClose(File& file)
     return ok;
 }
 
+bool DiskFlusher::flushNow(File& file)
+{
+    std::lock_guard lock(file.mutex);
+    return flushLocked(file);
+}
+
 void DiskFlusher::run()
 {
     std::unique_lock lock(m_mutex);

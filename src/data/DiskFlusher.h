@@ -38,6 +38,9 @@ public:
     // Flushes at once on the caller's thread if anything is unflushed, then closes the
     // file (closing a table). Returns false when the flush failed.
     static bool flushAndClose(File& file);
+    // Flushes at once on the caller's thread if anything is unflushed (a form closing over a
+    // table that stays open). Returns false when the flush failed.
+    static bool flushNow(File& file);
 
 private:
     DiskFlusher() = default;

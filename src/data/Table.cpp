@@ -369,6 +369,11 @@ bool Table::setValue(int recno, const QString& name, const Value& v, QString* er
     return field >= 0 && setValue(recno, field, v, error);
 }
 
+bool Table::flush()
+{
+    return !d->file || DiskFlusher::flushNow(*d->file);
+}
+
 bool Table::replaceAll(const QString& name, const Value& v, const std::function<bool(int)>& where,
                        QString* error)
 {

@@ -74,6 +74,9 @@ public:
     bool setValue(int recno, int field, const Value& v, QString* error = nullptr);
     bool setValue(int recno, const QString& name, const Value& v, QString* error = nullptr);
 
+    // Takes what was written to the disk now rather than within the second; false when that failed.
+    bool flush();
+
     // Replace a field in every record, or only where `where(recno)` holds.
     bool replaceAll(const QString& name, const Value& v,
                     const std::function<bool(int recno)>& where = {}, QString* error = nullptr);

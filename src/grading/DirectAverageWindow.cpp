@@ -63,6 +63,7 @@ DirectAverageWindow::DirectAverageWindow(Session& session, int term, int partial
     m_codeBox->setText(withoutTrailingBlanks(m_area.text(QStringLiteral("cod_mat"))));
     m_nameBox->setText(withoutTrailingBlanks(m_area.text(QStringLiteral("nom_mat"))));
     m_levelBox->setText(classHeaderLine());
+    m_levelBox->setCursorPosition(0);  // the line from its start
     if (m_absences) {
         grid()->setFixedWidth(kGridWidth);
     } else {
@@ -163,6 +164,9 @@ void DirectAverageWindow::closeDown()
     if (!boundDirectAverages(m_area, m_term, m_partial, &error))
         tellWriteFailure(error);
     grid()->refresh();
+    // The class stays open after the form: what it wrote goes to the disk now.
+    if (Table* table = m_area.table(); table && !table->flush())
+        tellWriteFailure(QStringLiteral("No se pudo llevar al disco la tabla %1.").arg(table->name()));
     session().areas().select(area::kAssignments);
 }
 

@@ -28,7 +28,8 @@ a worker process that holds the accessibility client (it connects once per proce
 
 Also: d.windows() (titles shown), d.wait_gone(title), d.grid(win, index=1) (the second grid),
 d.select_row(win, row, col, double=True), d.type_text(win, text), d.focus(win),
-d.running(), d.output() (the program's stdout and stderr), d.start(folder, binary=...).
+d.running(), d.output() (the program's stdout and stderr), d.start(folder, binary=...),
+d.start(folder, args=['--form', 'cal_comp']) (the program's arguments).
 A script in tests/e2e imports harness directly (its folder is on sys.path).
 
 Windows are named by their title. press(), key() and the clicks return once the input is
@@ -288,7 +289,7 @@ class Desktop:
             shutil.rmtree(self.dir, ignore_errors=True)
 
     # -- the program -----------------------------------------------------------------------
-    def start(self, folder, binary=None, extra_env=None):
+    def start(self, folder, binary=None, extra_env=None, args=()):
         env = dict(self.env)
         env.update({'QT_LINUX_ACCESSIBILITY_ALWAYS_ON': '1', 'QT_ACCESSIBILITY': '1',
                     'QT_QPA_PLATFORM': 'xcb'})
@@ -298,7 +299,7 @@ class Desktop:
         self.log = open(os.path.join(self.dir, 'program.log'), 'wb')
         binary = binary or program()
         self._call('set_app', name=os.path.basename(binary))
-        self.app = subprocess.Popen([binary], cwd=folder, env=env,
+        self.app = subprocess.Popen([binary] + list(args), cwd=folder, env=env,
                                     stdout=self.log, stderr=subprocess.STDOUT)
         self.started = time.time()
         return self.app

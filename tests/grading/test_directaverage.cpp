@@ -3,6 +3,7 @@
 // way of closing, the letter check, the forms without absences, the enlargement of the last
 // form, the report, and a write that fails.
 
+#include "data/DiskFlusher.h"
 #include "grading/DirectAverageWindow.h"
 #include "platform/services/MessageService.h"
 #include "platform/services/Session.h"
@@ -18,6 +19,7 @@
 #include "support/TestApplication.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace talvero;
 using Col = DirectAverageWindow::Column;
@@ -366,6 +370,25 @@ TEST_F(DirectAverageTest, OnlyTheLastFormGrowsWhenLargoIsAboveForty)
                 EXPECT_TRUE(form->behaviourLegend()->isVisible());
                 EXPECT_EQ(grid()->height(), tall ? 550 : DirectAverageWindow::kHeight - 35);
             }
+}
+
+TEST_F(DirectAverageTest, ClosingTakesTheTableToTheDiskAtOnceThoughItStaysOpen)
+{
+    open({student("A")});
+    typeInto(0, Col::ColGrade, QStringLiteral("7"));
+    tab();
+    static std::vector<QString> flushedHere;
+    static std::thread::id self;
+    flushedHere.clear();
+    self = std::this_thread::get_id();
+    setDiskFlushObserverForTesting([](const QString& p) {
+        if (std::this_thread::get_id() == self)
+            flushedHere.push_back(QFileInfo(p).fileName());
+    });
+    closeBy(Way::Esc);
+    setDiskFlushObserverForTesting(nullptr);
+    EXPECT_EQ(flushedHere, std::vector<QString>{QStringLiteral("01MAT01A.dbf")});
+    EXPECT_TRUE(session->areas().area(2)->isOpen());
 }
 
 TEST_F(DirectAverageTest, AFailedWriteIsToldInAStopBoxAndKeepsWhatWasStored)
