@@ -12,6 +12,7 @@ a worker process that holds the accessibility client (it connects once per proce
         d.start(folder)                              # the program, cwd = folder, no arguments
         win = d.wait_window(contains=' - 2023-2024')  # a window title (exact: title=...)
         d.grid(win)            # {'headers': [...], 'rows': [[cell texts], ...]}
+        d.wait_cells(win, {(0, 1): '8.50'})  # until the grid shows these texts
         d.boxes(win)           # {accessible name: text} of the text boxes
         d.labels(win)          # texts of the shown labels, top to bottom, left to right
         d.button(win, 'Salir') # {'enabled': bool, 'focused': bool} or None when absent
@@ -385,6 +386,18 @@ class Desktop:
 
     def grid(self, window, index=0):
         return self._call('grid', window=window, index=index)
+
+    def wait_cells(self, window, want, timeout=TIMEOUT):
+        """Waits until the grid shows every {(row, col): text} of `want`; returns its rows."""
+        deadline = time.time() + timeout
+        while True:
+            rows = self.grid(window)['rows']
+            seen = {rc: rows[rc[0]][rc[1]] for rc in want}
+            if seen == want:
+                return rows
+            if time.time() > deadline:
+                raise Failure('grid shows %r, not %r' % (seen, want))
+            time.sleep(0.1)
 
     def cell_center(self, window, row, col, index=0):
         return self._call('cell_center', window=window, row=row, col=col, index=index)

@@ -5,7 +5,6 @@ and the class grade table read back with python3-dbfread."""
 
 import os
 import sys
-import time
 import unittest
 from decimal import Decimal
 
@@ -32,17 +31,6 @@ def text(rec, field):
 
 
 class DirectAverageEndToEnd(unittest.TestCase):
-
-    def wait_cells(self, d, want, timeout=harness.TIMEOUT):
-        deadline = time.time() + timeout
-        while True:
-            rows = d.grid(FORM)['rows']
-            seen = {rc: rows[rc[0]][rc[1]] for rc in want}
-            if seen == want:
-                return
-            if time.time() > deadline:
-                self.fail('grid shows %r, not %r' % (seen, want))
-            time.sleep(0.1)
 
     def test_typed_values_are_stored_and_grades_above_ten_become_zero_on_esc(self):
         folder = harness.new_folder('direct')
@@ -75,7 +63,7 @@ class DirectAverageEndToEnd(unittest.TestCase):
             d.type_cell(FORM, 2, LETTER, 'f')
             d.type_cell(FORM, 3, JUST, '1')
             # Until the form closes a grade above 10 stays as typed.
-            self.wait_cells(d, {(0, GRADE): '8.50', (0, LETTER): 'B', (0, UNJUST): '2',
+            d.wait_cells(FORM, {(0, GRADE): '8.50', (0, LETTER): 'B', (0, UNJUST): '2',
                                 (2, GRADE): '10.01', (2, LETTER): '', (3, JUST): '1'})
             d.key(FORM, 'Escape')
             d.wait_gone(FORM)

@@ -53,18 +53,6 @@ class SheetDesktop(harness.Desktop):
             self.xdotool('key', '--clearmodifiers', k)
         self.xdotool('type', '--delay', '20', text)
 
-    def wait_cells(self, window, want, timeout=harness.TIMEOUT):
-        """Waits until the grid shows every {(row, col): text} of `want`."""
-        deadline = time.time() + timeout
-        while True:
-            rows = self.grid(window)['rows']
-            seen = {rc: rows[rc[0]][rc[1]] for rc in want}
-            if seen == want:
-                return rows
-            if time.time() > deadline:
-                raise harness.Failure('grid shows %r, not %r' % (seen, want))
-            time.sleep(0.1)
-
     def click_button(self, window, caption):
         """Clicks a button with the mouse, so the click follows the keys already typed."""
         out = subprocess.run([harness.PYTHON, '-c', BUTTON_CENTRE, window, caption], env=self.env,

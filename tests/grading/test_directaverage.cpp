@@ -3,7 +3,6 @@
 // way of closing, the letter check, the forms without absences, the enlargement of the last
 // form, the report, and a write that fails.
 
-#include "data/DiskFlusher.h"
 #include "grading/DirectAverageWindow.h"
 #include "platform/services/MessageService.h"
 #include "platform/services/Session.h"
@@ -17,9 +16,9 @@
 #include "support/DbfReadDump.h"
 #include "support/FullDisk.h"
 #include "support/TestApplication.h"
+#include "support/ThreadFlushes.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,8 +29,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
-
-#include <thread>
 
 using namespace talvero;
 using Col = DirectAverageWindow::Column;
@@ -377,17 +374,9 @@ TEST_F(DirectAverageTest, ClosingTakesTheTableToTheDiskAtOnceThoughItStaysOpen)
     open({student("A")});
     typeInto(0, Col::ColGrade, QStringLiteral("7"));
     tab();
-    static std::vector<QString> flushedHere;
-    static std::thread::id self;
-    flushedHere.clear();
-    self = std::this_thread::get_id();
-    setDiskFlushObserverForTesting([](const QString& p) {
-        if (std::this_thread::get_id() == self)
-            flushedHere.push_back(QFileInfo(p).fileName());
-    });
+    test::ThreadFlushes flushed;
     closeBy(Way::Esc);
-    setDiskFlushObserverForTesting(nullptr);
-    EXPECT_EQ(flushedHere, std::vector<QString>{QStringLiteral("01MAT01A.dbf")});
+    EXPECT_EQ(flushed.names(), std::vector<QString>{QStringLiteral("01MAT01A.dbf")});
     EXPECT_TRUE(session->areas().area(2)->isOpen());
 }
 

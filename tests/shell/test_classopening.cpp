@@ -9,6 +9,7 @@
 #include "support/ClassFixtures.h"
 #include "support/DbfReadDump.h"
 #include "support/FileSizeLimit.h"
+#include "support/ThreadFlushes.h"
 
 #include <QDir>
 #include <QFile>
@@ -376,22 +377,14 @@ TEST_F(ClassOpeningTest, ClosingTheSheetFlushesTheClassTableAtOnce)
 {
     ASSERT_TRUE(test::writeClassTable(path(QStringLiteral("01MAT01A.dbf")), students(2)));
     startUp({assignment(QStringLiteral("01"), QStringLiteral("MAT01"), QStringLiteral("A"), 1, 1)});
-    static std::vector<QString> flushedHere;
-    static std::thread::id self;
-    flushedHere.clear();
-    self = std::this_thread::get_id();
-    setDiskFlushObserverForTesting([](const QString& p) {
-        if (std::this_thread::get_id() == self)
-            flushedHere.push_back(QFileInfo(p).fileName());
-    });
+    test::ThreadFlushes flushed;
     m_duringForm = [](Session& s) {
-        flushedHere.clear();  // what the opening itself wrote
+        test::ThreadFlushes::names().clear();  // what the opening itself wrote
         ASSERT_TRUE(s.areas().area(2)->set(QStringLiteral("nota111"), Value::number(Decimal::fromInt(9))));
     };
     run(ClassButton::Notas);
-    setDiskFlushObserverForTesting(nullptr);
     ASSERT_EQ(m_form.calls, 1);
-    EXPECT_EQ(flushedHere, std::vector<QString>{QStringLiteral("01MAT01A.dbf")});
+    EXPECT_EQ(flushed.names(), std::vector<QString>{QStringLiteral("01MAT01A.dbf")});
 }
 
 TEST_F(ClassOpeningTest, SavedSlotDetailsAreLoadedAndNothingElseOfTheFile)
