@@ -37,16 +37,7 @@ namespace {
 
 test::ClassRecord student(const char* surnames, std::initializer_list<std::pair<const char*, const char*>> fields = {})
 {
-    test::ClassRecord r{{QStringLiteral("apellid"), QString::fromUtf8(surnames)},
-                        {QStringLiteral("nombres"), QStringLiteral("Ana")},
-                        {QStringLiteral("cod_ext"), QStringLiteral("01")},
-                        {QStringLiteral("cod_mat"), QStringLiteral("MAT01")},
-                        {QStringLiteral("nom_mat"), QStringLiteral("Matemática")},
-                        {QStringLiteral("paral"), QStringLiteral("A")},
-                        {QStringLiteral("curso"), QStringLiteral("B1")}};
-    for (const auto& [f, v] : fields)
-        r[QString::fromLatin1(f)] = QString::fromLatin1(v);
-    return r;
+    return test::classStudent(QString::fromUtf8(surnames), QStringLiteral("Ana"), fields);
 }
 
 struct FormSetup {

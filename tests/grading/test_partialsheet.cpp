@@ -52,16 +52,7 @@ Decimal dec(const char* s)
 test::ClassRecord student(const char* surnames, const char* names,
                           std::initializer_list<std::pair<const char*, const char*>> fields = {})
 {
-    test::ClassRecord r{{QStringLiteral("apellid"), QString::fromUtf8(surnames)},
-                        {QStringLiteral("nombres"), QString::fromUtf8(names)},
-                        {QStringLiteral("cod_ext"), QStringLiteral("01")},
-                        {QStringLiteral("cod_mat"), QStringLiteral("MAT01")},
-                        {QStringLiteral("nom_mat"), QStringLiteral("Matemática")},
-                        {QStringLiteral("paral"), QStringLiteral("A")},
-                        {QStringLiteral("curso"), QStringLiteral("B1")}};
-    for (const auto& [f, v] : fields)
-        r[QString::fromLatin1(f)] = QString::fromLatin1(v);
-    return r;
+    return test::classStudent(QString::fromUtf8(surnames), QString::fromUtf8(names), fields);
 }
 
 // The stored text of a field in every record, as python3-dbfread reads the file.

@@ -69,6 +69,18 @@ QJsonArray strings(const QStringList& list)
 
 }  // namespace
 
+ClassRecord classStudent(const QString& surnames, const QString& names,
+                         std::initializer_list<std::pair<const char*, const char*>> fields)
+{
+    ClassRecord r{{QStringLiteral("apellid"), surnames},          {QStringLiteral("nombres"), names},
+                  {QStringLiteral("cod_ext"), QStringLiteral("01")}, {QStringLiteral("cod_mat"), QStringLiteral("MAT01")},
+                  {QStringLiteral("nom_mat"), QStringLiteral("Matemática")},
+                  {QStringLiteral("paral"), QStringLiteral("A")},    {QStringLiteral("curso"), QStringLiteral("B1")}};
+    for (const auto& [f, v] : fields)
+        r[QString::fromLatin1(f)] = QString::fromUtf8(v);
+    return r;
+}
+
 bool writeClassTable(const QString& path, const std::vector<ClassRecord>& records,
                      const ClassTableOptions& options)
 {

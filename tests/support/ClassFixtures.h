@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <map>
 #include <utility>
 #include <vector>
@@ -19,6 +20,11 @@ struct ClassTableOptions {
     std::vector<int> deleted;              // record numbers (from 1) marked deleted
     QString variant = QStringLiteral("03");
 };
+
+// A student of class 01, subject MAT01 "Matemática", parallel A, course B1, then the given
+// fields (values as text, UTF-8).
+ClassRecord classStudent(const QString& surnames, const QString& names,
+                         std::initializer_list<std::pair<const char*, const char*>> fields = {});
 
 // A class grade table with every field of the class table list.
 bool writeClassTable(const QString& path, const std::vector<ClassRecord>& records,
