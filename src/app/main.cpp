@@ -17,14 +17,18 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    // Refused before anything is opened.
-    const talvero::FormArgument argument = talvero::parseFormArgument(QCoreApplication::arguments().mid(1));
+    // Refused before anything is opened, the display included.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const talvero::FormArgument argument = talvero::parseFormArgument(arguments);
     if (!argument.error.isEmpty()) {
         std::fprintf(stderr, "%s\n", argument.error.toLocal8Bit().constData());
         return 2;
     }
+
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
     QTranslator spanish;
     if (spanish.load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&spanish);

@@ -19,8 +19,8 @@ const NamedForm* namedForm(const QString& name);
 // Every name, sorted.
 QStringList namedFormNames();
 
-// The program's arguments after its own name (Qt's options already taken out): none, or
-// "--form" and a known name. Anything else sets `error`, the text for standard error.
+// The program's arguments after its own name: none, or "--form" and a known name. Anything
+// else sets `error`, the text for standard error.
 struct FormArgument {
     QString form;  // empty: the teacher panel
     QString error;

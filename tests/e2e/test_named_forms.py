@@ -5,6 +5,7 @@ standard error with exit status 2 before anything is opened."""
 
 import collections
 import os
+import subprocess
 import sys
 import unittest
 
@@ -63,6 +64,14 @@ class NamedFormsEndToEnd(unittest.TestCase):
             self.assertIn('no existe el formulario "nota11p"', out)
             self.assertIn('uso: talvero [--form ', out)
             self.assertIn('cal_comp', out)
+            self.assertEqual(d.windows(), [])
+        # Not even a display is needed for the refusal.
+        env = {k: v for k, v in os.environ.items() if k not in ('DISPLAY', 'WAYLAND_DISPLAY')}
+        env['QT_QPA_PLATFORM'] = 'xcb'
+        run = subprocess.run([harness.program(), '--form', 'nota11p'], cwd=folder, env=env,
+                             capture_output=True, text=True, timeout=harness.TIMEOUT)
+        self.assertEqual(run.returncode, 2, run.stderr)
+        self.assertIn('no existe el formulario "nota11p"', run.stderr)
         self.assertEqual(harness.changed(before, harness.snapshot(folder)),
                          {'added': [], 'removed': [], 'changed': []})
 
