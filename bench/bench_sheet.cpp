@@ -1,6 +1,8 @@
 // What the teacher waits for between a click on "Ingreso de Notas" in the panel and the
-// partial grade sheet painted, for a class of 45 students, in real windows on the offscreen
-// platform (a full-HD screen unless QT_QPA_PLATFORM names another). The fixture folder (with the pictures) is written once by tools/fixtures.py.
+// partial grade sheet painted (or on "Ingreso Promedio" and the direct-average form painted),
+// for a class of 45 students, in real windows on the offscreen platform (a full-HD screen
+// unless QT_QPA_PLATFORM names another), and then from Esc to the form closed. The fixture
+// folder (with the pictures) is written once by tools/fixtures.py.
 
 #include "platform/services/MessageService.h"
 #include "platform/services/Session.h"
@@ -60,6 +62,7 @@ public:
     using Clock = std::chrono::steady_clock;
     Clock::time_point start;
     Clock::time_point painted;
+    Clock::duration closing{};  // Esc: the form's closing steps, until it is gone
     bool seen = false;
     int rowsShown = 0;
 
@@ -80,7 +83,9 @@ protected:
                 const int last = table->rowAt(table->viewport()->height() - 1);
                 rowsShown = last < 0 ? table->model()->rowCount() : last + 1;
             }
+            const Clock::time_point esc = Clock::now();
             sheet->reject();
+            closing += Clock::now() - esc;
         });
         return false;
     }
@@ -96,7 +101,7 @@ void click(QWidget* w)
     QApplication::sendEvent(w, &release);
 }
 
-void BM_IngresoDeNotasToSheetPainted(benchmark::State& state)
+void BM_ButtonToFormPainted(benchmark::State& state, const char* caption)
 {
     QTemporaryDir dir;
     const QString root = writeFolder(dir);
@@ -114,7 +119,7 @@ void BM_IngresoDeNotasToSheetPainted(benchmark::State& state)
     }
     TeacherPanel panel(session, &window);
     panel.show();
-    QPushButton* notas = panel.button(QStringLiteral("Ingreso de Notas"));
+    QPushButton* notas = panel.button(QString::fromLatin1(caption));
     FirstPaint watch;
     qApp->installEventFilter(&watch);
     for (auto _ : state) {
@@ -130,11 +135,20 @@ void BM_IngresoDeNotasToSheetPainted(benchmark::State& state)
     }
     qApp->removeEventFilter(&watch);
     state.counters["rows_shown"] = watch.rowsShown;
+    state.counters["esc_to_closed_ms"] =
+        std::chrono::duration<double, std::milli>(watch.closing).count() / double(state.iterations());
     if (!messages.boxes.empty())
         state.SkipWithError((QStringLiteral("a message was shown: ") + messages.boxes.front().text).toStdString().c_str());
     panel.done(QDialog::Rejected);
 }
-BENCHMARK(BM_IngresoDeNotasToSheetPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+BENCHMARK_CAPTURE(BM_ButtonToFormPainted, IngresoDeNotas, "Ingreso de Notas")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(40);
+BENCHMARK_CAPTURE(BM_ButtonToFormPainted, IngresoPromedio, "Ingreso Promedio")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(40);
 
 }  // namespace
 }  // namespace talvero
