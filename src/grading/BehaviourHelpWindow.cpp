@@ -39,10 +39,10 @@ BehaviourHelpWindow::BehaviourHelpWindow(Session& session, QWidget* parent)
     auto* rule = new QWidget(this);
     auto* ruleLines = new QVBoxLayout(rule);
     ruleLines->setContentsMargins(0, 0, 0, 0);
-    for (const char16_t* line : {u"Comportamiento de Quimestre = 3er Parcial",
-                                 u"Comportamiento al Quimestre puede estar fijado por la junta", u" A = 10",
-                                 u" B = 9 hasta 9.99", u" C = 8 hasta 8.99", u" D = 7 hasta 7.99",
-                                 u" E = 6 hasta 6.99", u"Promedio sin aproximaciones ni redondeos"})
+    for (const char16_t* line :
+         {u"Comportamiento de Quimestre = 3er Parcial", u"Comportamiento al Quimestre puede estar fijado por la junta",
+          u" A = 10", u" B = 9 hasta 9.99", u" C = 8 hasta 8.99", u" D = 7 hasta 7.99", u" E = 6 hasta 6.99",
+          u"Promedio sin aproximaciones ni redondeos"})
         ruleLines->addWidget(plainLabel(QString::fromUtf16(line), rule));
     ruleLines->addStretch(1);
     if (const auto picture = iconosFile(session.folder(), QStringLiteral("kirotel3.jpg"))) {
@@ -63,7 +63,8 @@ BehaviourHelpWindow::BehaviourHelpWindow(Session& session, QWidget* parent)
     auto* subjects = new QGridLayout;
     for (int n = 1; n <= 10; ++n) {
         subjects->addWidget(plainLabel(QStringLiteral("Materia %1").arg(n), example), n - 1, 0);
-        subjects->addWidget(plainLabel(n == kSubjectWithB ? QStringLiteral("B = 09") : QStringLiteral("A = 10"), example),
+        subjects->addWidget(plainLabel(n == kSubjectWithB ? QStringLiteral("B = 09") : QStringLiteral("A = 10"),
+                                       example),
                             n - 1, 1);
     }
     exampleLines->addLayout(subjects);

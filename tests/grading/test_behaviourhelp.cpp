@@ -82,7 +82,8 @@ TEST_F(BehaviourHelpTest, ShowsEveryFixedTextAndThePicture)
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     // Centred, to the pixel rounding of the two halves.
     EXPECT_LE((form.frameGeometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center())
-                  .manhattanLength(), 4);
+                  .manhattanLength(),
+              4);
 
     QStringList texts;
     int pictures = 0;
@@ -95,12 +96,16 @@ TEST_F(BehaviourHelpTest, ShowsEveryFixedTextAndThePicture)
     QStringList expected{QStringLiteral("Calcular Comportamiento"),
                          QStringLiteral("Comportamiento de Quimestre = 3er Parcial"),
                          QStringLiteral("Comportamiento al Quimestre puede estar fijado por la junta"),
-                         QStringLiteral(" A = 10"), QStringLiteral(" B = 9 hasta 9.99"),
-                         QStringLiteral(" C = 8 hasta 8.99"), QStringLiteral(" D = 7 hasta 7.99"),
-                         QStringLiteral(" E = 6 hasta 6.99"), QStringLiteral("Promedio sin aproximaciones ni redondeos"),
+                         QStringLiteral(" A = 10"),
+                         QStringLiteral(" B = 9 hasta 9.99"),
+                         QStringLiteral(" C = 8 hasta 8.99"),
+                         QStringLiteral(" D = 7 hasta 7.99"),
+                         QStringLiteral(" E = 6 hasta 6.99"),
+                         QStringLiteral("Promedio sin aproximaciones ni redondeos"),
                          QStringLiteral("Ejemplo:")};
     for (int n = 1; n <= 10; ++n)
-        expected << QStringLiteral("Materia %1").arg(n) << (n == 10 ? QStringLiteral("B = 09") : QStringLiteral("A = 10"));
+        expected << QStringLiteral("Materia %1").arg(n)
+                 << (n == 10 ? QStringLiteral("B = 09") : QStringLiteral("A = 10"));
     expected << QStringLiteral("suman = 99") << QStringLiteral("99 / 10 = 9.9") << QStringLiteral("9.9 equivale a B");
     EXPECT_EQ(texts, expected);
     EXPECT_EQ(texts.count(QStringLiteral("A = 10")), 9);

@@ -43,7 +43,7 @@ test::ClassRecord student(const char* surnames, std::initializer_list<std::pair<
 struct FormSetup {
     int term = 1;
     int partial = 1;
-    bool absences = true;     // em_falt
+    bool absences = true;  // em_falt
     int largo = 30;
     const char* itPt = "10";  // the school's grade ceiling, which the form must not use
 };
@@ -162,8 +162,8 @@ TEST_F(DirectAverageTest, OpensWithItsCaptionLabelsHeaderBoxesColumnsAndRowColou
     EXPECT_FALSE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
 
     const QStringList headers{QStringLiteral("Apellidos / Nombres"), QStringLiteral("Prom. Nota"),
-                              QStringLiteral("Com porta."), QStringLiteral("Falta Injus"), QStringLiteral("Falta Just"),
-                              QString()};
+                              QStringLiteral("Com porta."),          QStringLiteral("Falta Injus"),
+                              QStringLiteral("Falta Just"),          QString()};
     GridModel* m = grid()->model();
     ASSERT_EQ(grid()->columnCount(), headers.size());
     for (int c = 0; c < headers.size(); ++c)
@@ -215,8 +215,8 @@ TEST_P(DirectAverageClosingTest, PartialGradesAboveTenBecomeZeroWhateverTheCeili
 {
     const auto way = static_cast<Way>(GetParam());
     const BoundCase cases[] = {
-        {"10", "10", "10.00"},   {"10.01", "10", "0.00"}, {"11", "10", "0.00"}, {"11", "20", "0.00"},
-        {"11", "100", "0.00"},   {"8", "5", "8.00"},      {"-1", "10", "-1.00"}, {"99.99", "10", "0.00"},
+        {"10", "10", "10.00"}, {"10.01", "10", "0.00"}, {"11", "10", "0.00"},  {"11", "20", "0.00"},
+        {"11", "100", "0.00"}, {"8", "5", "8.00"},      {"-1", "10", "-1.00"}, {"99.99", "10", "0.00"},
     };
     const std::vector<test::ClassRecord> records{
         student("Álvarez", {{"nota21", "9.00"}}),
@@ -240,7 +240,8 @@ TEST_P(DirectAverageClosingTest, PartialGradesAboveTenBecomeZeroWhateverTheCeili
         for (size_t i = 0; i < after.size(); ++i)
             for (const auto& [field, value] : before[i]) {
                 const auto changed = expect[i].find(field);
-                EXPECT_EQ(after[i].at(field), changed == expect[i].end() ? value : changed->second) << i << " " << qPrintable(field);
+                EXPECT_EQ(after[i].at(field), changed == expect[i].end() ? value : changed->second)
+                    << i << " " << qPrintable(field);
             }
         EXPECT_TRUE(messages.boxes.empty());
     }
@@ -382,7 +383,8 @@ TEST_F(DirectAverageTest, AFailedWriteIsToldInAStopBoxAndKeepsWhatWasStored)
     QCoreApplication::processEvents();
     ASSERT_EQ(messages.boxes.size(), size_t(1));
     EXPECT_EQ(messages.boxes[0].icon, MsgIcon::Stop);
-    EXPECT_TRUE(messages.boxes[0].text.startsWith(QStringLiteral("No se pudo grabar"))) << messages.boxes[0].text.toStdString();
+    EXPECT_TRUE(messages.boxes[0].text.startsWith(QStringLiteral("No se pudo grabar")))
+        << messages.boxes[0].text.toStdString();
     EXPECT_EQ(session->areas().selected(), 1);
     const auto row = readBack().at(0);
     EXPECT_EQ(row.at(QStringLiteral("disc11")), QStringLiteral("C"));

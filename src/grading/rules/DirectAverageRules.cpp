@@ -11,8 +11,9 @@ bool boundDirectAverages(WorkArea& area, int term, int partial, QString* error)
         return true;
     const QString field = partialField(term, partial);
     const Decimal bound = Decimal::fromInt(kDirectAverageBound);
-    return table->replaceAll(field, Value::number(Decimal()),
-                             [&](int recno) { return table->value(recno, field).asNumber() > bound; }, error);
+    return table->replaceAll(
+        field, Value::number(Decimal()), [&](int recno) { return table->value(recno, field).asNumber() > bound; },
+        error);
 }
 
 }  // namespace talvero
