@@ -128,6 +128,7 @@ struct LayoutCase {
     bool linesAfterBlocks;
 };
 
+// clang-format off
 const LayoutCase kLayouts[] = {
     {6, 2, 1, 2, "U", {"B", "I", ""}, {"P", "Q", ""}, {"R", "S", ""}, "", "T", "U", "N", 5, "I", "R", 68, 15,
      "A:32 B-G:6 H:5 I-N:6 O-S:5 T-AD:6", 2, "U-U", "T-T", false},
@@ -140,6 +141,7 @@ const LayoutCase kLayouts[] = {
     {10, 2, 2, 3, "AC", {"B", "M", ""}, {"X", "Y", ""}, {"Z", "AA", ""}, "", "AB", "AC", "R", 5, "M", "Y", 55, 16,
      "A:32 B-K:5.75 L:5 M-V:5.75 W-AA:5 AB-BC:6", 2, "Z-AC", "AB-AC", true},
 };
+// clang-format on
 
 void PrintTo(const LayoutCase& c, std::ostream* os)
 {
