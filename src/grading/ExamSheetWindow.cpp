@@ -48,6 +48,9 @@ ExamSheetWindow::ExamSheetWindow(Session& session, int term, QWidget* parent)
     m_nameBox = addHeaderBox(QStringLiteral("nom_mat"), 2);
     m_levelBox = addHeaderBox(QStringLiteral("nivel"), 2);
     m_specialityBox = addHeaderBox(QStringLiteral("descrip"), 2);
+    buildGrid();
+    buildButtons();
+    // Made after the grid, so that the grid takes the focus when the sheet opens.
     auto* options = new QWidget(this);
     auto* optionsLayout = new QHBoxLayout(options);
     optionsLayout->setContentsMargins(0, 0, 0, 0);
@@ -59,9 +62,6 @@ ExamSheetWindow::ExamSheetWindow(Session& session, int term, QWidget* parent)
     }
     m_all->setChecked(true);
     headerRow()->addWidget(options);
-
-    buildGrid();
-    buildButtons();
     m_standardLegend = addLegend(QStringLiteral("DAR=9.00-10 AAR=7.00-8.99 PAR=4.01-6.99 NAR=0.01-4.00"));
     m_clubLegend = addLegend(QStringLiteral("EX=9-10 MB=8-8.99 B=7-7.99 R=6-6.99"));
 
