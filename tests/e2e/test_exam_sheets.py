@@ -11,7 +11,7 @@ from decimal import Decimal
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
-from test_registers_export import wait_opened, write_opener  # noqa: E402
+from test_registers_export import use_opener, wait_opened, write_opener  # noqa: E402
 
 fixtures = harness.fixtures
 import dbfread  # noqa: E402
@@ -54,10 +54,7 @@ class ExamSheetsEndToEnd(unittest.TestCase):
         base = harness.new_folder('opener')
         script = write_opener(base)
         with harness.Desktop() as d:
-            conf = os.path.join(d.home, '.config', 'talvero')
-            os.makedirs(conf, exist_ok=True)
-            with open(os.path.join(conf, 'talvero.ini'), 'w') as f:
-                f.write('[spreadsheet]\nopener=%s, %%f, %s\n' % (script, base))
+            use_opener(d, script, base)
             d.start(folder)
             panel = d.wait_window(contains=' - 2023-2024')
 
@@ -72,7 +69,7 @@ class ExamSheetsEndToEnd(unittest.TestCase):
             d.type_cell('nota_e1', 1, EXAM1, '10.5')  # above the ceiling
             d.type_cell('nota_e1', 2, 0, '7')         # the name cell hands the typing to the exam cell
             # The last cell typed is still the current one: its term grade waits for the leave.
-            self.wait_rows(d, 'nota_e1', {(0, TERM1): '8.37', (0, 9): '1.850', (1, EXAM1): '',
+            d.wait_cells('nota_e1', {(0, TERM1): '8.37', (0, 9): '1.850', (1, EXAM1): '',
                                           (1, TERM1): '', (2, EXAM1): '7.00', (2, TERM1): ''})
             d.press('nota_e1', 'Salir')  # leaves it first
             d.wait_gone('nota_e1')
@@ -90,7 +87,7 @@ class ExamSheetsEndToEnd(unittest.TestCase):
             self.assertEqual(g['rows'][0][EXAM2], '')  # 10.50 capped when the sheet gave it the focus
             d.type_cell('nota_e2', 2, EXAM2, '9')
             d.type_cell('nota_e2', 1, EXAM2, '9')
-            self.wait_rows(d, 'nota_e2', {(1, FINAL): '', (1, PROMOTED): 'NO',
+            d.wait_cells('nota_e2', {(1, FINAL): '', (1, PROMOTED): 'NO',
                                           (2, FINAL): '6.40', (2, PROMOTED): 'Supletorio'})
             d.press('nota_e2', 'Solo menores a 7')
             # The first student's exam still being typed when the workbook button is pressed:
@@ -101,7 +98,7 @@ class ExamSheetsEndToEnd(unittest.TestCase):
             d.xdotool('type', '--delay', '20', '9')
             d.press('nota_e2', 'Envia informe Excel')
             book = openpyxl.load_workbook(wait_opened(base, 1)).worksheets[0]
-            self.wait_rows(d, 'nota_e2', {(0, 11): '9.40', (0, FINAL): '8.88', (0, PROMOTED): 'SI'})
+            d.wait_cells('nota_e2', {(0, 11): '9.40', (0, FINAL): '8.88', (0, PROMOTED): 'SI'})
             rows = read(folder, table)
             self.assertEqual([r['nota2'].strip() for r in rows], ['9.40', '9.40', '6.60'])
             self.assertEqual([r['pro_not'].strip() for r in rows], ['8.88', '0.00', '6.40'])
@@ -124,18 +121,6 @@ class ExamSheetsEndToEnd(unittest.TestCase):
         after = read(folder, table)
         self.assertEqual([r['nota2ex'].strip() for r in after], ['9.00', '9.00', '9.00'])
         self.assertEqual([r['pro_not'].strip() for r in after], ['8.88', '0.00', '6.40'])
-
-    def wait_rows(self, d, window, want, timeout=harness.TIMEOUT):
-        import time
-        deadline = time.time() + timeout
-        while True:
-            rows = d.grid(window)['rows']
-            seen = {rc: rows[rc[0]][rc[1]] for rc in want}
-            if seen == want:
-                return rows
-            if time.time() > deadline:
-                self.fail('grid shows %r, not %r' % (seen, want))
-            time.sleep(0.1)
 
 
 if __name__ == '__main__':
