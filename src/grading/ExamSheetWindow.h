@@ -18,7 +18,6 @@ public:
 
     ExamSheetWindow(Session& session, int term, QWidget* parent = nullptr);
 
-    int term() const { return m_term; }
     // The grid column of `what` in this term's sheet; -1 when the sheet has none.
     int column(Column what) const;
 
