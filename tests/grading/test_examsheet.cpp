@@ -205,6 +205,10 @@ TEST_F(ExamSheetTest, EachTermShowsItsColumnsAndFigures)
 TEST_F(ExamSheetTest, OnlyTheExamCellTakesTheFocus)
 {
     open(1, kFirstTerm);
+    // The sheet opens with the typing in the first student's exam cell.
+    EXPECT_EQ(QApplication::focusWidget(), grid()->view());
+    ASSERT_TRUE(grid()->activeCell());
+    EXPECT_EQ(*grid()->activeCell(), (Grid::Cell{col(Col::ColExam), 1}));
     for (int c = 0; c < grid()->columnCount(); ++c)
         EXPECT_EQ(grid()->canFocus(c), c == col(Col::ColExam)) << c;
     clickCell(2, col(Col::ColName));
@@ -390,7 +394,10 @@ TEST_F(ExamSheetTest, AnExamThatCannotBeWrittenIsToldWithAStopBox)
 
 TEST_F(ExamSheetTest, TheYearSummaryFromTheWindowListsEveryStudentAndTheGridFollows)
 {
-    open(2, {student("A", {{"nota1", "7.00"}, {"nota2", "9.40"}, {"pro_not", "8.20"}}), student("B", {{"nota1", "9.00"}})});
+    // The sheet opens on A's exam cell, which the option's click leaves: A's figures hold.
+    open(2, {student("A", {{"nota1", "7.00"}, {"nota21", "9.50"}, {"nota22", "9.50"}, {"nota23", "9.50"},
+                           {"nota2ex", "9.00"}, {"nota2", "9.40"}, {"pro_not", "8.20"}}),
+             student("B", {{"nota1", "9.00"}})});
     QTest::mouseClick(sheet->belowSevenOption(), Qt::LeftButton);  // no effect on the summary
     clickCell(1, 0);
     QTest::mouseClick(sheet->button(QStringLiteral("Excel 1Q 2Q Final")), Qt::LeftButton);
