@@ -29,6 +29,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace talvero;
@@ -411,6 +412,37 @@ TEST_F(ExamSheetTest, TheYearSummaryFromTheWindowListsEveryStudentAndTheGridFoll
     EXPECT_EQ(d.text(QStringLiteral("F6")), QStringLiteral("NO"));
     EXPECT_EQ(area().recno(), 1);
     EXPECT_EQ(grid()->view()->currentIndex().row(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExamSheetTest, ThePrintButtonsPreviewTheirReports)
+{
+    struct Case {
+        int term;
+        const char* caption;
+        const char* window;
+    } const cases[] = {{1, " Imprimir", "Ver Reporte - d_nota1e"},
+                       {2, " Imprimir Nota", "Ver Reporte - d_nota2e"},
+                       {2, " Imp. Promovidos", "Ver Reporte - d_nota_pr"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        open(c.term, kFirstTerm);
+        QString shown;
+        QObject pressOnly;
+        QTimer::singleShot(0, &pressOnly, [&] {
+            if (QWidget* w = QApplication::activeModalWidget(); w && w != sheet.get()) {
+                shown = w->windowTitle();
+                w->close();
+            }
+        });
+        QTest::mouseClick(sheet->button(QString::fromLatin1(c.caption)), Qt::LeftButton);
+        EXPECT_EQ(shown, QString::fromLatin1(c.window));
+        EXPECT_TRUE(messages.boxes.empty());
+        EXPECT_EQ(session->areas().selected(), 2);
+    }
 }
 
 }  // namespace
