@@ -4,6 +4,7 @@
 // the system settings file, the school crest escudo.jpg is in the folder, and insumo 2 has
 // no grades yet, so its average is the division-by-zero error.
 
+#include "BenchInput.h"
 #include "FixtureCache.h"
 #include "grading/PartialSheetWindow.h"
 #include "platform/services/Session.h"
@@ -74,11 +75,7 @@ struct Folder {
         crest.save(QDir(root).filePath(QStringLiteral("escudo.jpg")), "JPEG", 90);
 
         const QString opener = dir.filePath(QStringLiteral("opener.sh"));
-        QFile script(opener);
-        script.open(QIODevice::WriteOnly);
-        script.write("#!/bin/sh\nexit 0\n");
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        bench::writeNoOpOpener(opener);
         QFile ini(dir.filePath(QStringLiteral("talvero.ini")));
         ini.open(QIODevice::WriteOnly);
         ini.write("[spreadsheet]\nopener=" + QFile::encodeName(opener) + " %f\n");

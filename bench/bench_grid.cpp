@@ -2,6 +2,7 @@
 // platform: a class of 45 students opened as the panel's "Ingreso de Notas" opens it, a grade
 // typed, then the time from the Tab key event until the sheet's grid has been painted again.
 
+#include "BenchInput.h"
 #include "grading/PartialSheetWindow.h"
 #include "platform/services/MessageService.h"
 #include "platform/services/Session.h"
@@ -15,13 +16,12 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace talvero;
+using namespace talvero::bench;
 
 namespace {
 
@@ -35,45 +35,6 @@ import fixtures
 fixtures.write_teacher_folder(sys.argv[2], students_per_class=int(sys.argv[3]),
                               grades=fixtures.slot_grades(1, 1, slots=4), icons=True)
 )PY";
-
-// Counts the paint events a widget has received.
-class PaintCounter : public QObject {
-public:
-    int painted = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++painted;
-        return false;
-    }
-};
-
-void key(int k, const QString& text = {})
-{
-    QWidget* target = QApplication::focusWidget();
-    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
-    QApplication::sendEvent(QApplication::focusWidget(), &release);
-}
-
-void click(QWidget* w, QPoint at)
-{
-    const QPointF local(at);
-    const QPointF global(w->mapToGlobal(at));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-}
-
-// Runs the event loop until `counter` has seen a paint after `before`; false when none came.
-bool untilPainted(const PaintCounter& counter, int before)
-{
-    for (int i = 0; i < 1000 && counter.painted == before; ++i)
-        QCoreApplication::processEvents();
-    return counter.painted != before;
-}
 
 void BM_TabOutOfGradeCell(benchmark::State& state)
 {
@@ -117,26 +78,9 @@ void BM_TabOutOfGradeCell(benchmark::State& state)
         int row = 0;
         const QString typed[] = {QStringLiteral("5.5"), QStringLiteral("9.5")};
         for (auto _ : state) {
-            state.PauseTiming();
             const QModelIndex cell = grid->model()->index(row % kStudents, PartialSheetWindow::ColIns1);
-            view->scrollTo(cell);
-            click(view->viewport(), view->visualRect(cell).center());
-            for (const QChar c : typed[row % 2])
-                key(c == QLatin1Char('.') ? Qt::Key_Period : Qt::Key_0 + c.digitValue(), QString(c));
-            ++row;
-            QCoreApplication::processEvents();
-            if (!grid->delegate()->openEditor()) {
-                state.SkipWithError("no grade was being typed");
+            if (!timedTabOut(state, grid, counter, cell, typed[row++ % 2]))
                 break;
-            }
-            const int before = counter.painted;
-            state.ResumeTiming();
-
-            key(Qt::Key_Tab);
-            if (!untilPainted(counter, before)) {
-                state.SkipWithError("the grid was not painted after Tab");
-                break;
-            }
         }
         view->viewport()->removeEventFilter(&counter);
         // The last Tab stored what was typed.

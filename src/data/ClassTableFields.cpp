@@ -99,4 +99,17 @@ QStringList directAverageFields(int term, int partial)
             QStringLiteral("cod_mat"), QStringLiteral("nom_mat"), QStringLiteral("paral"), QStringLiteral("curso")};
 }
 
+QStringList examSheetFields(int term)
+{
+    QStringList f{QStringLiteral("apellid"), QStringLiteral("nombres")};
+    for (int p = 1; p <= 3; ++p)
+        f << partialField(term, p);
+    f << examField(term) << termField(term);
+    if (term == 2)
+        f << termField(1) << finalAverageField() << yearResultField();
+    f << QStringLiteral("cuan") << QStringLiteral("cod_mat") << QStringLiteral("nom_mat") << QStringLiteral("paral")
+      << QStringLiteral("curso");
+    return f;
+}
+
 }  // namespace talvero

@@ -40,5 +40,7 @@ QString reinforcementSlotField(int k, int n);
 QStringList partialSheetFields(int term, int partial);
 // Every field of the class grade table that the direct-average form of term T, partial P reads.
 QStringList directAverageFields(int term, int partial);
+// Every field of the class grade table that the term exam sheet of term T reads or writes.
+QStringList examSheetFields(int term);
 
 }  // namespace talvero

@@ -37,9 +37,7 @@ Decimal reinforced(const Decimal& a, const Decimal& r)
     return Truncar((a + r) / Decimal::fromInt(2), 2);
 }
 
-struct TitleData {
-    QString section, level, paral, subject, teacher, curso;
-};
+}  // namespace
 
 TitleData readTitle(Session& session, WorkArea& cls)
 {
@@ -53,8 +51,6 @@ TitleData readTitle(Session& session, WorkArea& cls)
     t.teacher = cls.text(QStringLiteral("nom_pro"));
     return t;
 }
-
-}  // namespace
 
 void fillRegister(Session& session, WorkbookSheet& s, int term, int partial, int slotCount)
 {

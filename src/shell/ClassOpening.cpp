@@ -2,6 +2,7 @@
 
 #include "data/SlotDetails.h"
 #include "grading/DirectAverage.h"
+#include "grading/ExamSheet.h"
 #include "grading/PartialSheet.h"
 #include "platform/services/Session.h"
 #include "shell/ClassOpeningRules.h"
@@ -185,7 +186,8 @@ void ingresoNotas(Session& session, QWidget* parent)
     runClassOpening(session, ClassButton::Notas, [parent](Session& s, ClassForm form, int tr, int parcial) {
         if (form == ClassForm::PartialSheet)
             runPartialSheet(s, tr, parcial, parent);
-        // ClassForm::ExamSheet: the term exam sheets nota_e1 / nota_e2 run here once built.
+        else if (form == ClassForm::ExamSheet)
+            runExamSheet(s, tr, parent);
     });
 }
 
@@ -194,7 +196,8 @@ void ingresoPromedio(Session& session, QWidget* parent)
     runClassOpening(session, ClassButton::Promedio, [parent](Session& s, ClassForm form, int tr, int parcial) {
         if (form == ClassForm::DirectAverage)
             runDirectAverage(s, tr, parcial, parent);
-        // ClassForm::ExamSheet: the term exam sheets nota_e1 / nota_e2 run here once built.
+        else if (form == ClassForm::ExamSheet)
+            runExamSheet(s, tr, parent);
     });
 }
 

@@ -45,7 +45,8 @@ QStringList requiredClassFields(bool notas, int term, int partial, bool threeIns
     }
     if (!notas && partialSheet)
         fields << directAverageFields(term, partial);
-    // The exam sheets add their own fields here when they are built.
+    if ((term == 1 || term == 2) && partial == 4)
+        fields << examSheetFields(term);
     return fields;
 }
 

@@ -16,7 +16,7 @@ a worker process that holds the accessibility client (it connects once per proce
         d.boxes(win)           # {accessible name: text} of the text boxes
         d.labels(win)          # texts of the shown labels, top to bottom, left to right
         d.button(win, 'Salir') # {'enabled': bool, 'focused': bool} or None when absent
-        d.press(win, 'Salir')  # presses the button with this exact caption
+        d.press(win, 'Salir')  # presses the button (or option) with this exact caption
         d.select_row(win, 2)   # clicks row 2 (0-based) of the window's grid
         d.type_cell(win, row, col, '8.5')  # click, F2, Ctrl+A, text, Tab
         d.key(win, 'Escape')   # xdotool key names, sent to that window
@@ -422,7 +422,8 @@ class Desktop:
         return [int(g.get(k, -1)) for k in ('X', 'Y', 'WIDTH', 'HEIGHT')]
 
     def window_id(self, title, timeout=TIMEOUT):
-        """The X window of a window named `title`: by its X title, else by its place."""
+        """The X window of a window named `title`: by its X title, else by its place (the
+        newest of the windows there)."""
         deadline = time.time() + timeout
         while True:
             windows = list(self._x_windows())
@@ -434,9 +435,11 @@ class Desktop:
             except Failure:
                 extents = None
             if extents:
-                for wid, _ in windows:
-                    if self._x_geometry(wid) == extents:
-                        return wid
+                # A modal window over another of the same place (two maximised windows) is
+                # the newer one.
+                placed = [wid for wid, _ in windows if self._x_geometry(wid) == extents]
+                if placed:
+                    return max(placed)
             if time.time() > deadline:
                 raise Failure('no X window for %r; X windows: %r' % (title, [n for _, n in windows]))
             time.sleep(0.1)
@@ -603,7 +606,9 @@ def _worker():
             return None
 
     def find_button(w, caption):
-        found = descendants(w, lambda c: c.getRole() == pyatspi.ROLE_PUSH_BUTTON and c.name == caption)
+        # Push buttons, and the options of an option group.
+        found = descendants(w, lambda c: c.getRole() in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_RADIO_BUTTON)
+                            and c.name == caption)
         return found[0] if found else None
 
     def op_windows():

@@ -35,6 +35,14 @@ def write_opener(base):
     return script
 
 
+def use_opener(d, script, base):
+    """Names the copying opener in the desktop's system settings file."""
+    conf = os.path.join(d.home, '.config', 'talvero')
+    os.makedirs(conf, exist_ok=True)
+    with open(os.path.join(conf, 'talvero.ini'), 'w') as f:
+        f.write('[spreadsheet]\nopener=%s, %%f, %s\n' % (script, base))
+
+
 def wait_opened(base, n, timeout=20):
     path = os.path.join(base, 'opened', '%d.xlsx' % n)
     deadline = time.time() + timeout
@@ -66,10 +74,7 @@ class RegisterExports(unittest.TestCase):
         script = write_opener(base)
         before = harness.snapshot(folder)
         with harness.Desktop() as d:
-            conf = os.path.join(d.home, '.config', 'talvero')
-            os.makedirs(conf, exist_ok=True)
-            with open(os.path.join(conf, 'talvero.ini'), 'w') as f:
-                f.write('[spreadsheet]\nopener=%s, %%f, %s\n' % (script, base))
+            use_opener(d, script, base)
             d.start(folder)
             panel = d.wait_window(contains=' - 2023-2024')
             d.press(panel, 'Ingreso de Notas')

@@ -12,6 +12,7 @@
 #include "platform/services/MessageService.h"
 #include "platform/services/Session.h"
 #include "support/ClassFixtures.h"
+#include "support/GradeScales.h"
 #include "support/GridTyping.h"
 #include "support/TestApplication.h"
 #include "support/DbfReadDump.h"
@@ -117,16 +118,7 @@ protected:
         v.set(QStringLiteral("em_falt"), Value::logical(s.absences));
         v.set(QStringLiteral("puntos"), Value::number(Decimal::fromInt(10)));
         v.set(QStringLiteral("it_8vo"), Value::text(QStringLiteral("Octavo Año ")));
-        const std::pair<const char*, const char*> scale[] = {
-            {"it_s0", "9"}, {"it_mb0", "7"}, {"it_b0", "4.01"}, {"it_r0", "0.01"},
-            {"it_club1a", "9"}, {"it_club2a", "8"}, {"it_club3a", "7"}, {"it_club4a", "6"}, {"it_club5a", "0.01"}};
-        for (const auto& [name, value] : scale)
-            v.set(QString::fromLatin1(name), Value::number(dec(value)));
-        const char* texts[] = {"it_s1", "DAR", "it_s2", "AAR", "it_s3", "PAR", "it_s4", "NAR", "it_club1", "EX",
-                               "it_club2", "MB", "it_club3", "B", "it_club4", "R", "it_club5", "I"};
-        for (size_t i = 0; i < std::size(texts); i += 2)
-            v.set(QString::fromLatin1(texts[i]), Value::text(QString::fromLatin1(texts[i + 1])));
-
+        test::setGradeScales(v);
         QString error;
         ASSERT_TRUE(session->areas().open(1, dir.filePath(QStringLiteral("g_prof_tmp.dbf")), OpenMode::Shared, &error))
             << error.toStdString();

@@ -2,6 +2,7 @@
 
 #include "data/ClassTableFields.h"
 #include "data/Procedures.h"
+#include "grading/rules/StoreField.h"
 
 namespace talvero {
 
@@ -18,24 +19,13 @@ QString normalLetter(const QString& s)
     return QString();
 }
 
-// Writes a field of the current record; a failure keeps the table's reason.
-bool store(WorkArea& area, const QString& field, const Value& v, QString* error)
-{
-    QString why;
-    if (area.set(field, v, &why))
-        return true;
-    if (error)
-        *error = why.isEmpty() ? QStringLiteral("No se pudo grabar el campo %1.").arg(field) : why;
-    return false;
-}
-
 // Makes the stored letter of `field` valid: blank when invalid, upper case otherwise.
 bool checkLetterField(WorkArea& area, const QString& field, QString* error)
 {
     const QString stored = area.text(field);
     const QString letter = isValidLetter(stored) ? stored.trimmed().toUpper() : QString();
     if (letter != stored.trimmed())
-        return store(area, field, Value::text(letter), error);
+        return storeField(area, field, Value::text(letter), error);
     return true;
 }
 
@@ -68,7 +58,7 @@ bool calc_parcial(const Variables& vars, WorkArea& area, int term, int partial, 
         field[i] = gradeField(term, partial, i + 1);
         v[i] = area.number(field[i]);
         if (withCap && v[i] > ceiling) {
-            if (!store(area, field[i], Value::number(Decimal()), error))
+            if (!storeField(area, field[i], Value::number(Decimal()), error))
                 return false;
             v[i] = Decimal();
         }
@@ -97,12 +87,12 @@ bool calc_parcial(const Variables& vars, WorkArea& area, int term, int partial, 
     if (area.get(QStringLiteral("cuan")).startsWith(QStringLiteral("S"))) {
         const Decimal six = Decimal::fromInt(6);
         for (int i = 0; i < 2; ++i)
-            if (v[i] < six && !v[i].isZero() && !store(area, field[i], Value::number(Decimal()), error))
+            if (v[i] < six && !v[i].isZero() && !storeField(area, field[i], Value::number(Decimal()), error))
                 return false;
         if (grade < six)
             grade = Decimal();
     }
-    return store(area, partialField(term, partial), Value::number(grade), error);
+    return storeField(area, partialField(term, partial), Value::number(grade), error);
 }
 
 bool recalcAll(const Variables& vars, WorkArea& area, int term, int partial, QString* error)
@@ -124,7 +114,7 @@ bool calc_comportamiento(WorkArea& area, int term, int partial, int componentLef
     // A component stored invalid counts as blank.
     const QString letter = behaviourLetter(area.text(componentField(term, partial, 1)),
                                            area.text(componentField(term, partial, 2)));
-    return store(area, letterField(term, partial), Value::text(letter), error);
+    return storeField(area, letterField(term, partial), Value::text(letter), error);
 }
 
 bool checkTypedLetter(WorkArea& area, int term, int partial, QString* error)

@@ -1,0 +1,41 @@
+#include "grading/rules/ExamRules.h"
+
+#include "data/ClassTableFields.h"
+#include "grading/rules/ExamFigures.h"
+#include "grading/rules/StoreField.h"
+
+namespace talvero {
+
+bool capExamGrade(const Variables& vars, WorkArea& area, int term, QString* error)
+{
+    if (area.eof())
+        return true;
+    const QString exam = examField(term);
+    if (area.number(exam) > vars.number(QStringLiteral("puntos")))
+        return storeField(area, exam, Value::number(Decimal()), error);
+    return true;
+}
+
+bool leaveExamCell(const Variables& vars, WorkArea& area, int term, QString* error)
+{
+    if (area.eof())
+        return true;
+    if (!capExamGrade(vars, area, term, error))
+        return false;
+    const ExamFigures f = examFigures(area.number(partialField(term, 1)), area.number(partialField(term, 2)),
+                                      area.number(partialField(term, 3)), area.number(examField(term)));
+    if (!storeField(area, termField(term), Value::number(f.termGrade), error))
+        return false;
+    return term != 2 || closeYear(area, error);
+}
+
+bool closeYear(WorkArea& area, QString* error)
+{
+    if (area.eof())
+        return true;
+    const YearClosing y = yearClosing(area.number(termField(1)), area.number(termField(2)));
+    return storeField(area, finalAverageField(), Value::number(y.finalAverage), error)
+           && storeField(area, yearResultField(), Value::text(y.code), error);
+}
+
+}  // namespace talvero
