@@ -27,7 +27,7 @@ Decimal D(const char* s)
 
 // A small class table: the kinds of field a class grade table has, a deleted record, a
 // blank number and text outside ASCII.
-QJsonObject classSpec(int version)
+QJsonObject classTableDesc(int version)
 {
     QJsonArray fields{field("APELLID", "C", 20), field("NOMBRES", "C", 15), field("COD_EXT", "C", 2),
                       field("CUAN", "C", 1), field("nota111", "N", 5, 2), field("NOTA11", "N", 5, 2),
@@ -76,7 +76,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         m_path = m_dir.filePath(QStringLiteral("01MAT01A.dbf"));
-        writeTable(m_path, classSpec(GetParam()));
+        writeTable(m_path, classTableDesc(GetParam()));
         ASSERT_TRUE(QFile::exists(m_path));
         m_original = fileBytes(m_path);
     }
@@ -465,7 +465,7 @@ TEST_P(TableVariant, RefusesMalformedTablesAndWritesNothing)
 
 TEST_P(TableVariant, ReadsWithoutTheEndMark)
 {
-    QJsonObject desc = classSpec(GetParam());
+    QJsonObject desc = classTableDesc(GetParam());
     desc[QStringLiteral("eof")] = false;
     writeTable(m_path, desc);
     auto t = openTable();
@@ -539,7 +539,7 @@ TEST(TableReadOnly, OpensSharedForReadingOnly)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("g_prof_tmp.dbf"));
-    writeTable(path, classSpec(0x03));
+    writeTable(path, classTableDesc(0x03));
     const QByteArray before = fileBytes(path);
     struct Unlock {
         QString path;
@@ -596,8 +596,8 @@ TEST(TableReadOnly, RefusalsNameTheMissingPermission)
                                                        | QFile::ReadOther | QFile::ExeOther));
     const QString unreadable = dir.filePath(QStringLiteral("0sin_lectura.dbf"));
     const QString readOnly = dir.filePath(QStringLiteral("0solo_lectura.dbf"));
-    writeTable(unreadable, classSpec(0x03));
-    writeTable(readOnly, classSpec(0x03));
+    writeTable(unreadable, classTableDesc(0x03));
+    writeTable(readOnly, classTableDesc(0x03));
     ASSERT_TRUE(QFile::setPermissions(unreadable, QFile::WriteOwner | QFile::WriteOther));
     ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadOther));
 

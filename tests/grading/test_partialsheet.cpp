@@ -654,7 +654,7 @@ TEST_F(PartialSheetTest, ExportsReadTheTypedValueAndTheGridFollowsWhereTheyLeave
     // There every grade reads 0: the six-slot register asks nothing, and ends on the first student.
     QTest::mouseClick(sheet->button(QStringLiteral("Registro 6 casillas")), Qt::LeftButton);
     ASSERT_FALSE(test::waitForOpened(openerDir, 2).isEmpty());
-    for (const MessageBoxSpec& b : messages.boxes)
+    for (const MessageBox& b : messages.boxes)
         EXPECT_FALSE(b.text.startsWith(QStringLiteral("Al parecer")));
     EXPECT_EQ(area().recno(), 1);
     EXPECT_EQ(grid()->view()->currentIndex().row(), 0);

@@ -498,7 +498,7 @@ TEST_F(RegisterCaseTest, WithoutAnOpenerEachExportShowsTheMissingSoftwareBoxAndM
         m_messages.statusHistory.clear();
         run();
         ASSERT_EQ(m_messages.boxes.size(), 1u) << i;
-        const MessageBoxSpec& box = m_messages.boxes.front();
+        const MessageBox& box = m_messages.boxes.front();
         EXPECT_EQ(box.title, QStringLiteral("Falta de Software"));
         EXPECT_EQ(box.text, QStringLiteral("Aparentemente no tiene EXCEL instalado en este equipo.\r"
                                            "No será posible volcar esta consulta hacia EXCEL."));
@@ -610,7 +610,7 @@ TEST_F(RegisterCaseTest, SixSlotQuestionLooksAtTheCurrentStudentOnly)
             const bool built = !c.asked || answer == MsgAnswer::Yes;
             if (c.asked) {
                 ASSERT_EQ(m_messages.boxes.size(), 1u);
-                const MessageBoxSpec& box = m_messages.boxes.front();
+                const MessageBox& box = m_messages.boxes.front();
                 EXPECT_EQ(box.text, QStringLiteral("Al parecer existen mas 6 Casillas\rContinuar el envío ?"));
                 EXPECT_EQ(box.title, QStringLiteral("Orvane B."));
                 EXPECT_EQ(box.icon, MsgIcon::Question);

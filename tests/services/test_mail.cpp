@@ -64,7 +64,7 @@ protected:
 
     void expectNoPasswordShown() const
     {
-        for (const MessageBoxSpec& b : m_msgs.boxes)
+        for (const MessageBox& b : m_msgs.boxes)
             EXPECT_FALSE(b.text.contains(kPassword) || b.title.contains(kPassword));
         for (const QString& s : m_msgs.statusHistory)
             EXPECT_FALSE(s.contains(kPassword));
@@ -73,7 +73,7 @@ protected:
     void expectErrorBox() const
     {
         ASSERT_EQ(m_msgs.boxes.size(), 1u);
-        const MessageBoxSpec& b = m_msgs.boxes[0];
+        const MessageBox& b = m_msgs.boxes[0];
         static const QRegularExpression re(u"^Error: [ 0-9]{9}[0-9]\\rLinea: [ 0-9]{9}[0-9]\\rMensaje: .+$"_qs);
         EXPECT_TRUE(re.match(b.text).hasMatch()) << b.text.toStdString();
         EXPECT_EQ(b.title, u"Orvane B."_qs);
@@ -202,7 +202,7 @@ TEST_F(MailTest, FailuresShowTheErrorTextAndSendNothing)
             EXPECT_TRUE(m_msgs.boxes[0].text.startsWith(u"Error: "_qs + QString::number(c.number).rightJustified(10)))
                 << m_msgs.boxes[0].text.toStdString();
         }
-        for (const MessageBoxSpec& b : m_msgs.boxes)
+        for (const MessageBox& b : m_msgs.boxes)
             EXPECT_FALSE(b.text.contains(u"Otra-Clave-1"_qs));
     }
     EXPECT_TRUE(startTls.messages().isEmpty());

@@ -599,7 +599,7 @@ TEST_F(ClassOpeningTest, SchoolSettingsWithoutANumericCeilingAreRefusedBeforeAny
             run(button);
             EXPECT_EQ(m_form.calls, 0);
             ASSERT_EQ(m_messages.boxes.size(), 1u);
-            const MessageBoxSpec& box = m_messages.boxes[0];
+            const MessageBox& box = m_messages.boxes[0];
             EXPECT_TRUE(box.text.contains(QStringLiteral("G_INSTIT.MEM"))) << box.text.toStdString();
             EXPECT_TRUE(box.text.contains(QStringLiteral("it_pt"))) << box.text.toStdString();
             EXPECT_TRUE(box.text.endsWith(QStringLiteral("\rAcudir a Secretaría"))) << box.text.toStdString();

@@ -128,7 +128,7 @@ protected:
     QStringList boxTexts() const
     {
         QStringList out;
-        for (const MessageBoxSpec& b : messages.boxes)
+        for (const MessageBox& b : messages.boxes)
             out << b.text;
         return out;
     }
@@ -311,7 +311,7 @@ TEST_F(StartUpTest, RefusalsNameTheFileAndChangeNothing)
         const auto before = snapshot(dir.path());
         EXPECT_FALSE(prepare());
         ASSERT_EQ(messages.boxes.size(), 1u) << boxTexts().join(u'|').toStdString();
-        const MessageBoxSpec& box = messages.boxes.front();
+        const MessageBox& box = messages.boxes.front();
         EXPECT_TRUE(box.text.contains(c.message, Qt::CaseInsensitive)) << box.text.toStdString();
         EXPECT_EQ(box.title, QStringLiteral("Orvane B."));
         EXPECT_EQ(box.icon, MsgIcon::Stop);

@@ -189,7 +189,7 @@ protected:
 
     void expectPasswordNeverShown() const
     {
-        for (const MessageBoxSpec& b : m_msgs.boxes)
+        for (const MessageBox& b : m_msgs.boxes)
             EXPECT_FALSE(b.text.contains(kPassword)) << b.text.toStdString();
         for (const QString& s : m_msgs.statusHistory)
             EXPECT_FALSE(s.contains(kPassword));
@@ -572,7 +572,7 @@ TEST_F(SubmissionMailTest, FailedSendsEndWithTheCausesAndLeaveNothing)
             EXPECT_EQ(m_msgs.boxes[1].text, kMailCopyError);
             EXPECT_EQ(m_msgs.boxes[1].icon, MsgIcon::Stop);
         }
-        const MessageBoxSpec& err = m_msgs.boxes[n - 2];
+        const MessageBox& err = m_msgs.boxes[n - 2];
         EXPECT_TRUE(QRegularExpression(u"^Error: [ 0-9]{9}\\d\\rLinea: [ 0-9]{9}\\d\\rMensaje: .+$"_qs).match(err.text).hasMatch())
             << err.text.toStdString();
         EXPECT_EQ(err.icon, MsgIcon::Stop);
@@ -581,7 +581,7 @@ TEST_F(SubmissionMailTest, FailedSendsEndWithTheCausesAndLeaveNothing)
         EXPECT_EQ(m_msgs.boxes[n - 1].icon, MsgIcon::None);
         EXPECT_EQ(m_msgs.boxes[n - 1].timeoutMs, 0);
         expectPasswordNeverShown();
-        for (const MessageBoxSpec& b : m_msgs.boxes)
+        for (const MessageBox& b : m_msgs.boxes)
             EXPECT_FALSE(b.text.contains(u"Otra-Clave-3"_qs));
         expectNothingLeft(before);  // no marker, no subfolder, no archive
         for (int a = 1; a <= 3; ++a)

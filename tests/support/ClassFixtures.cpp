@@ -130,10 +130,10 @@ bool writeSections(const QString& path, const std::vector<std::pair<QString, QSt
                                  {QStringLiteral("records"), recs}});
 }
 
-bool writeMem(const QString& path, const std::vector<MemSpec>& variables)
+bool writeMem(const QString& path, const std::vector<MemVariable>& variables)
 {
     QJsonArray recs;
-    for (const MemSpec& v : variables)
+    for (const MemVariable& v : variables)
         recs.append(QJsonArray{v.name, v.kind, v.value});
     return runWriter(QJsonObject{{QStringLiteral("kind"), QStringLiteral("mem")},
                                  {QStringLiteral("path"), path},

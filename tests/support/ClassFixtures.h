@@ -46,11 +46,11 @@ bool writeAssignments(const QString& path, const std::vector<Assignment>& assign
 bool writeSections(const QString& path, const std::vector<std::pair<QString, QString>>& sections);
 
 // A memory variable: kind C, N (decimal text), D ("YYYY-MM-DD" or empty) or L ("T"/"F").
-struct MemSpec {
+struct MemVariable {
     QString name;
     QString kind;
     QString value;
 };
-bool writeMem(const QString& path, const std::vector<MemSpec>& variables);
+bool writeMem(const QString& path, const std::vector<MemVariable>& variables);
 
 }  // namespace talvero::test

@@ -39,7 +39,7 @@ struct Seen {
 };
 
 // Shows the box; `act` runs on the open box (after its contents are recorded).
-MsgAnswer showAndAct(QtMessageService& s, const MessageBoxSpec& desc, Seen& seen,
+MsgAnswer showAndAct(QtMessageService& s, const MessageBox& desc, Seen& seen,
                      const std::function<void(QMessageBox*)>& act)
 {
     QTimer::singleShot(50, [&] {

@@ -22,7 +22,7 @@ bool MessageService::ask(const QString& text, const QString& title)
     return show({text, title, MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No, 0}) == MsgAnswer::Yes;
 }
 
-MsgAnswer MessageRecorder::show(const MessageBoxSpec& box)
+MsgAnswer MessageRecorder::show(const MessageBox& box)
 {
     boxes.push_back(box);
     if (box.buttons == MsgButtons::Ok) {

@@ -12,7 +12,7 @@ enum class MsgIcon { None, Stop, Question, Exclamation, Information };
 enum class MsgButtons { Ok, YesNo };
 enum class MsgAnswer { Ok, Yes, No, TimedOut };
 
-struct MessageBoxSpec {
+struct MessageBox {
     QString text;             // lines separated by "\r" (or "\n") are shown as lines
     QString title;            // "Orvane B." for most boxes
     MsgIcon icon = MsgIcon::None;
@@ -26,7 +26,7 @@ inline const QString kTitle = QStringLiteral("Orvane B.");
 class MessageService {
 public:
     virtual ~MessageService() = default;
-    virtual MsgAnswer show(const MessageBoxSpec& box) = 0;
+    virtual MsgAnswer show(const MessageBox& box) = 0;
 
     // Helpers for the common boxes.
     MsgAnswer stop(const QString& text, const QString& title = kTitle, int timeoutMs = 0);
@@ -46,13 +46,13 @@ public:
 // answer, or their default when the script is empty). Never waits.
 class MessageRecorder : public MessageService {
 public:
-    MsgAnswer show(const MessageBoxSpec& box) override;
+    MsgAnswer show(const MessageBox& box) override;
     void status(const QString& text, int timeoutMs = 0) override;
     void clearStatus() override;
     QString statusText() const override { return m_status; }
 
     void script(MsgAnswer a) { m_script.push_back(a); }
-    std::vector<MessageBoxSpec> boxes;
+    std::vector<MessageBox> boxes;
     QStringList statusHistory;
 
 private:

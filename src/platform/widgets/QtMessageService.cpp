@@ -76,7 +76,7 @@ QString QtMessageService::displayText(const QString& text)
     return t;
 }
 
-MsgAnswer QtMessageService::show(const MessageBoxSpec& desc)
+MsgAnswer QtMessageService::show(const MessageBox& desc)
 {
     QWidget* parent = QApplication::activeModalWidget();
     if (!parent)

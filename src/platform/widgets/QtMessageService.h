@@ -24,7 +24,7 @@ public:
     // Boxes are centred on this window and the status window stands over it.
     void setMainWindow(QWidget* window);
 
-    MsgAnswer show(const MessageBoxSpec& box) override;
+    MsgAnswer show(const MessageBox& box) override;
     void status(const QString& text, int timeoutMs = 0) override;
     void clearStatus() override;
     QString statusText() const override { return m_statusText; }
