@@ -107,7 +107,7 @@ Names makeNames(Session& s, const QString& teacherAddress, bool withMail)
         QStringLiteral("eMail: ") + teacherAddress,
         QString(),
         n.term.text,
-        s.formatDate(n.when.date()) + QLatin1Char(' ') + n.when.time().toString(QStringLiteral("HH:mm:ss")),
+        s.formatDateTime(n.when),
     };
     n.body = lines.join(kCR);
     return n;

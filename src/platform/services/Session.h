@@ -29,6 +29,8 @@ public:
     void setDateMode(DateMode m) { m_dateMode = m; }
     // Date text in the current mode (the system locale's long or short form).
     QString formatDate(const QDate& d) const;
+    // The date in the current mode, a blank and the time (HH:mm:ss).
+    QString formatDateTime(const QDateTime& t) const;
 
 private:
     TeacherFolder m_folder;

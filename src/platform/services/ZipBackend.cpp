@@ -150,6 +150,31 @@ QByteArray joinPath(const QByteArray& dir, const QByteArray& name)
     return dir.endsWith('/') ? dir + name : dir + '/' + name;
 }
 
+// The existing paths that an absolute path names when each of its steps is taken without
+// regard to case (a step that exists as written is taken as written): the archiver's lists
+// hold names upper-cased, and they must still find the files on this file system.
+QList<QByteArray> caseResolved(const QString& abs)
+{
+    QList<QByteArray> found{QByteArray("/")};
+    for (const QString& step : abs.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        const QByteArray exact = QFile::encodeName(step);
+        QList<QByteArray> next;
+        for (const QByteArray& dir : found) {
+            struct stat st;
+            const QByteArray asWritten = joinPath(dir, exact);
+            if (::lstat(asWritten.constData(), &st) == 0) {
+                next << asWritten;
+                continue;
+            }
+            for (const FolderEntry& f : listFolder(dir))
+                if (QFile::decodeName(f.name).compare(step, Qt::CaseInsensitive) == 0)
+                    next << joinPath(dir, f.name);
+        }
+        found = next;
+    }
+    return found;
+}
+
 bool hidden(const QByteArray& name)
 {
     return name.startsWith('.');
@@ -255,22 +280,30 @@ private:
     void collectEntry(const QString& entry)
     {
         const QString abs = absoluteEntry(entry);
-        struct stat st;
-        if (!hasWildcard(entry) && ::lstat(QFile::encodeName(abs).constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            walk(QFile::encodeName(abs), QFile::encodeName(abs), QStringLiteral("*"));
-            return;
+        if (!hasWildcard(entry)) {
+            bool folder = false;
+            for (const QByteArray& path : caseResolved(abs)) {
+                struct stat st;
+                if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+                    walk(path, path, QStringLiteral("*"));
+                    folder = true;
+                }
+            }
+            if (folder)
+                return;
         }
         const qsizetype slash = abs.lastIndexOf(QLatin1Char('/'));
-        const QByteArray dir = QFile::encodeName(slash <= 0 ? QStringLiteral("/") : abs.left(slash));
         const QString mask = abs.mid(slash + 1);
-        if (!hasWildcard(mask)) {
-            // One named file (its name without regard to case), at its own level only.
-            for (const FolderEntry& f : listFolder(dir))
-                if (S_ISREG(f.mode) && ZipBackend::matches(mask, QFile::decodeName(f.name)))
-                    addFile(dir, dir, f);
-            return;
+        for (const QByteArray& dir : caseResolved(slash <= 0 ? QStringLiteral("/") : abs.left(slash))) {
+            if (!hasWildcard(mask)) {
+                // One named file (its name without regard to case), at its own level only.
+                for (const FolderEntry& f : listFolder(dir))
+                    if (S_ISREG(f.mode) && ZipBackend::matches(mask, QFile::decodeName(f.name)))
+                        addFile(dir, dir, f);
+            } else {
+                walk(dir, dir, mask);
+            }
         }
-        walk(dir, dir, mask);
     }
 
     const PackJob& m_job;
