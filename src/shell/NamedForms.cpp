@@ -1,6 +1,8 @@
 #include "shell/NamedForms.h"
 
 #include "grading/BehaviourHelp.h"
+#include "shell/mensaje.h"
+#include "shell/zip/interface.h"
 
 #include <map>
 
@@ -8,11 +10,21 @@ namespace talvero {
 
 namespace {
 
+// A form that runs modally until it closes.
+template <class Form>
+void runModal(Session& session, QWidget* parent)
+{
+    Form form(session, parent);
+    form.exec();
+}
+
 // One line a form.
 const std::map<QString, NamedForm>& forms()
 {
     static const std::map<QString, NamedForm> table{
         {QStringLiteral("cal_comp"), &runBehaviourHelp},
+        {QStringLiteral("interface"), &runModal<interface>},
+        {QStringLiteral("mensaje"), &runModal<mensaje>},
     };
     return table;
 }

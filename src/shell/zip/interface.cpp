@@ -141,6 +141,7 @@ interface::interface(Session& session, QWidget* parent, Dialogs dialogs)
     connect(button(QStringLiteral("Comprimir")), &QPushButton::clicked, this, [this] { run(true); });
     connect(button(QStringLiteral("Descomprimir")), &QPushButton::clicked, this, [this] { run(false); });
     connect(button(QStringLiteral("Cerrar")), &QPushButton::clicked, this, &QDialog::accept);
+    m_destino->setFocus();
 }
 
 QPushButton* interface::makeDots(const QString& name, QWidget* parent, const QString& tooltip)
@@ -417,7 +418,7 @@ int interface::overwriteFor(const QString& entry)
 
 void interface::addFile(QListWidget* list)
 {
-    const QString path = m_dialogs.openFile(this, QString(), QString());
+    const QString path = m_dialogs.openFile(this, QStringLiteral("Agregar Archivo"), QString());
     if (!path.isEmpty())
         list->addItem(path);
 }
