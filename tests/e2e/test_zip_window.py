@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""The zip manager window on the built program (--form interface): the name refusal that
+closes itself, an archive built from a file picked in Qt's file dialog, read with zipinfo
+and unzip -t; an unknown form name."""
+
+import os
+import subprocess
+import time
+import unittest
+
+import forms
+import harness
+from harness import fixtures
+from test_submission import OK, press_one, wait_box
+
+TITLE = 'Gestor de respaldo en Zip'
+
+
+class ZipWindowEndToEnd(unittest.TestCase):
+    def test_builds_an_archive_from_the_window(self):
+        folder = os.path.join(harness.new_folder('zipwin'), 'Docente')
+        fixtures.write_teacher_folder(folder, mail=None)
+        with harness.Desktop() as d:
+            d.start(folder, binary=forms.launcher('interface'))
+            win = d.wait_window(title=TITLE)
+            # The name typed in the archive box (it has the focus), one table picked.
+            d.type_text(win, 'Respaldo.zip')
+            d.press(win, 'Agregar Archivo')
+            dialog = d.wait_window(title='Agregar Archivo')
+            d.type_text(dialog, 'g_prof_tmp.dbf')
+            d.key(dialog, 'Return')
+            d.wait_gone('Agregar Archivo')
+            d.press(win, 'Comprimir')
+            box = wait_box(d, 'A continuación se inicia el proceso de respando')
+            self.assertEqual(box['title'], 'Inicio')
+            press_one(d, box, OK)
+            box = wait_box(d, 'TERMINADO ')
+            self.assertEqual(box['title'], 'Terminado')
+            self.assertIn('Procesados 1 archivos', box['text'])
+            press_one(d, box, OK)
+            d.wait_gone('Terminado')
+            d.press(win, 'Cerrar')
+            self.assertEqual(d.wait_exit(), 0)
+
+            # Without a name: a stop box that closes itself, nothing disabled.
+            d.start(folder, binary=forms.launcher('interface'))
+            win = d.wait_window(title=TITLE)
+            d.press(win, 'Comprimir')
+            box = d.wait_message()
+            self.assertEqual((box['title'], box['text']),
+                             ('Nombre?', 'No ha definido un nombre de archivo para el Zip'))
+            started = time.time()
+            d.wait_gone('Nombre?', timeout=10)
+            self.assertGreater(time.time() - started, 2.0)
+            self.assertTrue(d.button(win, 'Comprimir')['enabled'])
+            d.press(win, 'Cerrar')
+            self.assertEqual(d.wait_exit(), 0)
+        archive = os.path.join(folder, 'Respaldo.zip')
+        listed = subprocess.run(['zipinfo', '-1', archive], capture_output=True, check=True)
+        self.assertEqual(listed.stdout.decode().split(), ['g_prof_tmp.dbf'])
+        tested = subprocess.run(['unzip', '-t', archive], capture_output=True)
+        self.assertEqual(tested.returncode, 0, tested.stdout)
+
+    def test_an_unknown_form_ends_before_anything_is_opened(self):
+        folder = harness.new_folder('desconocido')
+        fixtures.write_teacher_folder(folder, mail=None)
+        before = harness.snapshot(folder)
+        env = {k: v for k, v in os.environ.items() if k != 'DISPLAY'}
+        r = subprocess.run([harness.program(), '--form', 'nada'], cwd=folder, env=env,
+                           capture_output=True, timeout=30)
+        self.assertEqual(r.returncode, 2)
+        self.assertIn(b'nada', r.stderr)
+        self.assertEqual(r.stdout, b'')
+        self.assertEqual(harness.changed(before, harness.snapshot(folder)),
+                         {'added': [], 'removed': [], 'changed': []})
+
+
+if __name__ == '__main__':
+    unittest.main()
