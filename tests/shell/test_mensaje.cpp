@@ -152,6 +152,20 @@ TEST_F(MensajeTest, FormAndItsFields)
     for (QPushButton* b : f.findChildren<QPushButton*>())
         buttons << b->accessibleName();
     EXPECT_EQ(buttons, (QStringList{mensaje::kSendCaption, u"Salir"_qs}));
+
+    // "Salir" and Esc close the form and send nothing.
+    for (const bool escape : {false, true}) {
+        mensaje& g = open();
+        fill(u"Mensaje"_qs);
+        if (escape)
+            QTest::keyClick(g.mens_aux, Qt::Key_Escape);
+        else
+            g.findChildren<QPushButton*>().last()->click();
+        EXPECT_TRUE(g.isHidden());
+        EXPECT_EQ(g.result(), QDialog::Rejected);
+        EXPECT_TRUE(m_msgs.boxes.empty());
+        EXPECT_TRUE(m_msgs.statusHistory.isEmpty());
+    }
 }
 
 TEST_F(MensajeTest, SentOverTlsFromTheFirstByteAndOverStartTls)
