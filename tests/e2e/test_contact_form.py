@@ -7,7 +7,6 @@ import json
 import os
 import unittest
 
-import forms
 import harness
 from harness import fixtures
 import test_submission
@@ -42,7 +41,7 @@ class ContactFormEndToEnd(unittest.TestCase):
         boxes = []
         with harness.Desktop() as d:
             write_settings(d.home, settings(base))
-            d.start(folder, binary=forms.launcher('mensaje'))
+            d.start(folder, args=('--form', 'mensaje'))
             win = d.wait_window(title=TITLE)
             # The message box has the focus; Tab goes on to the sender's fields.
             for i, line in enumerate(message.split('\n')):

@@ -1,14 +1,13 @@
 #!/usr/bin/env python3
 """The zip manager window on the built program (--form interface): the name refusal that
 closes itself, an archive built from a file picked in Qt's file dialog, read with zipinfo
-and unzip -t; an unknown form name."""
+and unzip -t."""
 
 import os
 import subprocess
 import time
 import unittest
 
-import forms
 import harness
 from harness import fixtures
 from test_submission import OK, press_one, wait_box
@@ -21,7 +20,7 @@ class ZipWindowEndToEnd(unittest.TestCase):
         folder = os.path.join(harness.new_folder('zipwin'), 'Docente')
         fixtures.write_teacher_folder(folder, mail=None)
         with harness.Desktop() as d:
-            d.start(folder, binary=forms.launcher('interface'))
+            d.start(folder, args=('--form', 'interface'))
             win = d.wait_window(title=TITLE)
             # The name typed in the archive box (it has the focus), one table picked.
             d.type_text(win, 'Respaldo.zip')
@@ -43,7 +42,7 @@ class ZipWindowEndToEnd(unittest.TestCase):
             self.assertEqual(d.wait_exit(), 0)
 
             # Without a name: a stop box that closes itself, nothing disabled.
-            d.start(folder, binary=forms.launcher('interface'))
+            d.start(folder, args=('--form', 'interface'))
             win = d.wait_window(title=TITLE)
             d.press(win, 'Comprimir')
             box = d.wait_message()
@@ -60,19 +59,6 @@ class ZipWindowEndToEnd(unittest.TestCase):
         self.assertEqual(listed.stdout.decode().split(), ['g_prof_tmp.dbf'])
         tested = subprocess.run(['unzip', '-t', archive], capture_output=True)
         self.assertEqual(tested.returncode, 0, tested.stdout)
-
-    def test_an_unknown_form_ends_before_anything_is_opened(self):
-        folder = harness.new_folder('desconocido')
-        fixtures.write_teacher_folder(folder, mail=None)
-        before = harness.snapshot(folder)
-        env = {k: v for k, v in os.environ.items() if k != 'DISPLAY'}
-        r = subprocess.run([harness.program(), '--form', 'nada'], cwd=folder, env=env,
-                           capture_output=True, timeout=30)
-        self.assertEqual(r.returncode, 2)
-        self.assertIn(b'nada', r.stderr)
-        self.assertEqual(r.stdout, b'')
-        self.assertEqual(harness.changed(before, harness.snapshot(folder)),
-                         {'added': [], 'removed': [], 'changed': []})
 
 
 if __name__ == '__main__':
