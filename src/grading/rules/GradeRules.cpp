@@ -2,6 +2,7 @@
 
 #include "data/ClassTableFields.h"
 #include "data/Procedures.h"
+#include "grading/rules/SlotSheet.h"
 #include "grading/rules/StoreField.h"
 
 namespace talvero {
@@ -120,6 +121,36 @@ bool calc_comportamiento(WorkArea& area, int term, int partial, int componentLef
 bool checkTypedLetter(WorkArea& area, int term, int partial, QString* error)
 {
     return area.eof() || checkLetterField(area, letterField(term, partial), error);
+}
+
+bool prom_casillas(const Variables& vars, WorkArea& area, const SlotSheet& sheet, int term, int partial,
+                   int slotLeft, QString* error)
+{
+    if (area.eof())
+        return true;
+    const Decimal ceiling = vars.number(QStringLiteral("puntos"));
+    Decimal sum;
+    int divisor = 0;
+    for (int n = 1; n <= sheet.slotCount(); ++n) {
+        const QString field = sheet.slotField(n);
+        Decimal slot = area.number(field);
+        if (slot > ceiling) {
+            if (!storeField(area, field, Value::number(Decimal()), error))
+                return false;
+            slot = Decimal();
+        }
+        if (slot > Decimal())
+            ++divisor;
+        sum += slot;
+    }
+    const QString average = gradeField(term, partial, sheet.gradeNumber());
+    if (divisor == 0) {
+        if (sheet.slotOneClears() && slotLeft == 1)
+            return storeField(area, average, Value::number(Decimal()), error);
+        return true;
+    }
+    return storeField(area, partialField(term, partial), Value::number(Decimal()), error)
+           && storeField(area, average, Value::number(Redondear(sum / Decimal::fromInt(divisor), 2)), error);
 }
 
 }  // namespace talvero

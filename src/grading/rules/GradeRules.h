@@ -6,6 +6,8 @@
 
 namespace talvero {
 
+class SlotSheet;
+
 // Behaviour letter from two components: the mean of their character codes, a half going up;
 // blank when either is blank or not a valid letter.
 QString behaviourLetter(const QString& component1, const QString& component2);
@@ -26,5 +28,14 @@ bool calc_comportamiento(WorkArea& area, int term, int partial, int componentLef
 bool checkTypedLetter(WorkArea& area, int term, int partial, QString* error = nullptr);
 // A valid letter: blank or "A".."E" (after upper-casing).
 bool isValidLetter(const QString& s);
+
+// The slot rule of a detail sheet, on the current record, after slot `slotLeft` was left:
+// every slot of the sheet above `puntos` becomes 0; when any slot is then above 0, the
+// partial grade nota{T}{P} becomes 0 and the sheet's grade nota{T}{P}{k} the sum of all
+// its slots (negatives included) over the count of those above 0, rounded to two decimals
+// half away from zero. Without a slot above 0 nothing is written, but in nota-i1 leaving
+// slot 1 sets the average to 0.
+bool prom_casillas(const Variables& vars, WorkArea& area, const SlotSheet& sheet, int term, int partial,
+                   int slotLeft, QString* error = nullptr);
 
 }  // namespace talvero

@@ -1,9 +1,10 @@
-// Partial grade, behaviour letter and letter checks, run through a real class grade table
+// Partial grade, behaviour letter, letter checks and the detail sheets' slot rule, run through a real class grade table
 // written by the fixture writer and read back by python3-dbfread.
 
 #include "data/Variables.h"
 #include "data/WorkAreas.h"
 #include "grading/rules/GradeRules.h"
+#include "grading/rules/SlotSheet.h"
 #include "support/DbfReadDump.h"
 #include "support/ClassFixtures.h"
 #include "support/FullDisk.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 
 namespace talvero {
 namespace {
@@ -349,6 +351,184 @@ TEST(GradeRules, ValidLetters)
         EXPECT_TRUE(isValidLetter(QString::fromLatin1(ok))) << ok;
     for (const char* bad : {"F", "1", "AB", "Z"})
         EXPECT_FALSE(isValidLetter(QString::fromLatin1(bad))) << bad;
+}
+
+// The slot rule of the detail sheets; every average worked by hand in exact decimals.
+
+using Fields = std::map<const char*, const char*>;
+
+struct SlotCase {
+    const char* name;
+    SlotSheet sheet;
+    int term, partial;
+    Fields before;     // stored before the rule (the partial grade and average included)
+    int slotLeft;
+    const char* ceiling;
+    Fields after;      // as dbfread reads them back; other fields of `before` unchanged
+};
+
+SlotSheet I(int k) { return SlotSheet::insumo(k); }
+SlotSheet R(int k) { return SlotSheet::reinforcement(k); }
+
+// Every row starts with a stale partial grade (5.00) and average (3.00) unless it says.
+const SlotCase kCases[] = {
+    // 23 / 3 = 7.666...
+    {"SevenEightEight", I(2), 1, 2, {{"ai1", "7"}, {"ai2", "8"}, {"ai3", "8"}}, 2, "10",
+     {{"nota122", "7.67"}, {"nota12", "0.00"}}},
+    // The empty slot is not counted: 17 / 2.
+    {"EmptySlotNotCounted", I(2), 1, 2, {{"ai1", "8"}, {"ai3", "9"}}, 1, "10", {{"nota122", "8.50"}, {"nota12", "0.00"}}},
+    // A negative slot is not corrected and not counted, but is summed: 6 / 1.
+    {"NegativeSummed", I(1), 1, 1, {{"ta1", "8"}, {"ta2", "-2"}}, 2, "10", {{"nota111", "6.00"}, {"nota11", "0.00"}}},
+    // 12 above the ceiling becomes 0 and is not counted; 10, equal to it, stays.
+    {"AboveCeiling", I(3), 2, 3, {{"ag1", "12"}, {"ag2", "10"}, {"ag3", "7"}}, 1, "10",
+     {{"ag1", "0.00"}, {"nota233", "8.50"}, {"nota23", "0.00"}}},
+    // Every slot is corrected, not only the one left.
+    {"UntouchedSlotCapped", I(1), 1, 1, {{"ta2", "9"}, {"ta15", "10.01"}}, 2, "10",
+     {{"ta15", "0.00"}, {"nota111", "9.00"}, {"nota11", "0.00"}}},
+    // The ceiling is puntos: 8.50 stays, 8.51 goes.
+    {"CeilingFromPuntos", I(2), 1, 1, {{"ai1", "8.50"}, {"ai2", "8.51"}, {"ai3", "6"}}, 3, "8.5",
+     {{"ai2", "0.00"}, {"nota112", "7.25"}, {"nota11", "0.00"}}},
+    // Slot 15 alone counts.
+    {"LastSlot", I(3), 1, 1, {{"ag15", "9"}}, 15, "10", {{"nota113", "9.00"}, {"nota11", "0.00"}}},
+    // Fifteen slots: 12 * 9 + 8 + 8 + 6 = 130; 130 / 15 = 8.666...
+    {"FifteenSlots", I(2), 1, 1,
+     {{"ai1", "9"}, {"ai2", "9"}, {"ai3", "9"}, {"ai4", "9"}, {"ai5", "9"}, {"ai6", "9"}, {"ai7", "9"}, {"ai8", "9"},
+      {"ai9", "9"}, {"ai10", "9"}, {"ai11", "9"}, {"ai12", "9"}, {"ai13", "8"}, {"ai14", "8"}, {"ai15", "6"}},
+     8, "10", {{"nota112", "8.67"}, {"nota11", "0.00"}}},
+
+    // Halves that binary floating point rounds down: 2.01 / 2 = 1.005, 8.71 / 2 = 4.355,
+    // 8.02 / 4 = 2.005, 0.57 / 2 = 0.285.
+    {"HalfOf201", I(1), 1, 1, {{"ta1", "1.00"}, {"ta2", "1.01"}}, 1, "10", {{"nota111", "1.01"}, {"nota11", "0.00"}}},
+    {"HalfOf871", I(2), 1, 1, {{"ai1", "4.35"}, {"ai2", "4.36"}}, 1, "10", {{"nota112", "4.36"}, {"nota11", "0.00"}}},
+    {"QuarterOf802", R(1), 1, 1, {{"ra11", "2.00"}, {"ra12", "2.00"}, {"ra13", "2.01"}, {"ra14", "2.01"}}, 4, "10",
+     {{"nota114", "2.01"}, {"nota11", "0.00"}}},
+    {"HalfOf057", I(3), 1, 1, {{"ag4", "0.28"}, {"ag9", "0.29"}}, 4, "10", {{"nota113", "0.29"}, {"nota11", "0.00"}}},
+
+    // No slot above 0: nothing is written...
+    {"AllZero", I(2), 1, 1, {}, 1, "10", {}},
+    {"OnlyNegative", I(2), 1, 1, {{"ai1", "-2"}}, 1, "10", {}},
+    {"AllZeroInsumo1OtherSlot", I(1), 1, 1, {}, 2, "10", {}},
+    // ...but in the first input's sheet, leaving slot 1 clears the average (not the partial).
+    {"AllZeroInsumo1SlotOne", I(1), 1, 1, {}, 1, "10", {{"nota111", "0.00"}}},
+    // Also when the only grade was above the ceiling.
+    {"CappedToZeroSlotOne", I(1), 1, 3, {{"ta1", "12"}}, 1, "10", {{"ta1", "0.00"}, {"nota131", "0.00"}}},
+
+    // Reinforcement: 15 / 2, 22 / 3; the input slots are not read.
+    {"ReinforcementSixNine", R(1), 1, 1, {{"ra11", "6"}, {"ra13", "9"}, {"ta1", "3"}}, 1, "10",
+     {{"nota114", "7.50"}, {"nota11", "0.00"}}},
+    {"ReinforcementSevenSevenEight", R(3), 2, 2, {{"ra31", "7"}, {"ra32", "7"}, {"ra34", "8"}}, 2, "10",
+     {{"nota226", "7.33"}, {"nota22", "0.00"}}},
+    {"ReinforcementCapped", R(2), 1, 1, {{"ra24", "10.50"}, {"ra21", "6"}}, 4, "10",
+     {{"ra24", "0.00"}, {"nota115", "6.00"}, {"nota11", "0.00"}}},
+    // No exception in the reinforcement sheets.
+    {"ReinforcementAllZeroSlotOne", R(1), 1, 1, {}, 1, "10", {}},
+};
+
+// The six grade fields of a term and partial and its partial grade.
+QStringList gradeFieldsOf(int term, int partial)
+{
+    QStringList f;
+    for (int k = 1; k <= 6; ++k)
+        f << QStringLiteral("nota%1%2%3").arg(term).arg(partial).arg(k);
+    f << QStringLiteral("nota%1%2").arg(term).arg(partial);
+    return f;
+}
+
+Variables ceiling(const char* puntos)
+{
+    Variables vars;
+    vars.set(QStringLiteral("puntos"), Value::number(*Decimal::parse(std::string_view(puntos))));
+    return vars;
+}
+
+TEST_F(GradeRulesTable, SlotRuleCases)
+{
+    std::vector<test::ClassRecord> records;
+    for (const SlotCase& c : kCases) {
+        test::ClassRecord r;
+        r[QStringLiteral("apellid")] = QString::fromLatin1(c.name);
+        for (const QString& f : gradeFieldsOf(c.term, c.partial))
+            r[f] = QStringLiteral("3.00");
+        r[QStringLiteral("nota%1%2").arg(c.term).arg(c.partial)] = QStringLiteral("5.00");
+        for (const auto& [f, v] : c.before)
+            r[QString::fromLatin1(f)] = QString::fromLatin1(v);
+        records.push_back(r);
+    }
+    test::ClassTableOptions options;
+    options.reinforcementGroups = {1, 2, 3};
+    ASSERT_TRUE(test::writeClassTable(m_path, records, options));
+    const test::DbfDump before = test::dbfreadDump(m_path);
+    ASSERT_TRUE(before.ok) << before.error.toStdString();
+    open();
+
+    WorkArea& area = *m_areas.area(2);
+    int recno = 0;
+    for (const SlotCase& c : kCases) {
+        ASSERT_TRUE(area.goTo(++recno));
+        QString error;
+        EXPECT_TRUE(prom_casillas(ceiling(c.ceiling), area, c.sheet, c.term, c.partial, c.slotLeft, &error))
+            << c.name << ": " << error.toStdString();
+    }
+
+    const test::DbfDump after = readBack();
+    ASSERT_EQ(after.records.size(), std::size(kCases));
+    for (size_t i = 0; i < std::size(kCases); ++i) {
+        const SlotCase& c = kCases[i];
+        SCOPED_TRACE(c.name);
+        std::map<QString, QString> want = before.records[i];
+        for (const auto& [f, v] : c.after)
+            want[QString::fromLatin1(f)] = QString::fromLatin1(v);
+        // Every field of the record, the other terms, partials and slots included.
+        for (const auto& [f, v] : after.records[i])
+            EXPECT_EQ(v.trimmed().toStdString(), want.at(f).trimmed().toStdString()) << f.toStdString();
+    }
+}
+
+TEST_F(GradeRulesTable, SlotRuleFailedWriteAndEndOfTable)
+{
+    std::vector<test::ClassRecord> records(1);
+    records[0][QStringLiteral("ai1")] = QStringLiteral("8.00");
+    ASSERT_TRUE(test::writeClassTable(m_path, records));
+    open();
+    ASSERT_TRUE(test::actAsFullDisk(m_path));
+    WorkArea& area = *m_areas.area(2);
+    QString error;
+    EXPECT_FALSE(prom_casillas(ceiling("10"), area, SlotSheet::insumo(2), 1, 1, 1, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("01MAT01A.dbf"))) << error.toStdString();
+    area.skip();
+    ASSERT_TRUE(area.eof());
+    error.clear();
+    EXPECT_TRUE(prom_casillas(ceiling("10"), area, SlotSheet::insumo(1), 1, 1, 1, &error));
+    EXPECT_TRUE(error.isEmpty());
+}
+
+TEST(SlotSheets, NamesOfTheSixSheets)
+{
+    struct Case {
+        SlotSheet sheet;
+        const char *form, *caption, *header, *slot1, *slotLast, *description, *date;
+        int count, grade;
+    } cases[] = {
+        {I(1), "nota-i1", "Notas INSUMO 1", "INSUM 1", "ta1", "ta15", "I101D", "I115F", 15, 1},
+        {I(2), "nota-i2", "Notas INSUMO 2", "INSUM 2", "ai1", "ai15", "I201D", "I215F", 15, 2},
+        {I(3), "nota-i3", "Notas INSUMO 3", "INSUM 3", "ag1", "ag15", "I301D", "I315F", 15, 3},
+        {R(1), "nota-ra1", "Notas Refuerzo Académico INSUMO 1", "Ref. Acad. 1", "ra11", "ra14", "I101DR", "I104FR", 4, 4},
+        {R(2), "nota-ra2", "Notas Refuerzo Académico INSUMO 2", "Ref. Acad. 2", "ra21", "ra24", "I201DR", "I204FR", 4, 5},
+        {R(3), "nota-ra3", "Notas Refuerzo Académico INSUMO 3", "Ref. Acad. 3", "ra31", "ra34", "I301DR", "I304FR", 4, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        EXPECT_EQ(c.sheet.formName(), QString::fromUtf8(c.form));
+        EXPECT_EQ(c.sheet.caption(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(c.sheet.averageHeader(), QString::fromUtf8(c.header));
+        EXPECT_EQ(c.sheet.slotCount(), c.count);
+        EXPECT_EQ(c.sheet.slotField(1), QString::fromLatin1(c.slot1));
+        EXPECT_EQ(c.sheet.slotField(c.count), QString::fromLatin1(c.slotLast));
+        EXPECT_EQ(c.sheet.descriptionName(1), QString::fromLatin1(c.description));
+        EXPECT_EQ(c.sheet.dateName(c.count), QString::fromLatin1(c.date));
+        EXPECT_EQ(c.sheet.gradeNumber(), c.grade);
+        EXPECT_EQ(c.sheet.slotOneClears(), c.grade == 1);
+    }
 }
 
 }  // namespace
