@@ -3,6 +3,7 @@
 #include "data/ClassTableFields.h"
 #include "data/Procedures.h"
 #include "data/StoredText.h"
+#include "grading/DetailSheetWindow.h"
 #include "grading/ReportCatalogue.h"
 #include "grading/rules/GradeRules.h"
 #include "platform/widgets/Grid.h"
@@ -118,13 +119,17 @@ void PartialSheetWindow::buildButtons()
     connect(salir, &QPushButton::clicked, this, &PartialSheetWindow::salir);
     connect(promedio, &QPushButton::clicked, this, &PartialSheetWindow::calcularPromedio);
 
-    // Their actions come with the detail sheets.
     QWidget* entry = addButtonGroup(QStringLiteral("Ingreso para el Registro de notas"));
     const QString refPointer = m_term == 2 && m_partial == 3 ? c8 : QString();
-    for (int k = 1; k <= 3; ++k)
-        addButton(QStringLiteral("Insumo %1").arg(k), QStringLiteral("2-edit.bmp"), c8, entry);
-    for (int k = 1; k <= 3; ++k)
-        addButton(QStringLiteral("Ref.Acad. %1").arg(k), QStringLiteral("2-edit.bmp"), refPointer, entry);
+    for (int k = 1; k <= 3; ++k) {
+        auto* b = addButton(QStringLiteral("Insumo %1").arg(k), QStringLiteral("2-edit.bmp"), c8, entry);
+        connect(b, &QPushButton::clicked, this, [this, k] { runDetailSheet(SlotSheet::insumo(k), ColIns1 + k - 1); });
+    }
+    for (int k = 1; k <= 3; ++k) {
+        auto* b = addButton(QStringLiteral("Ref.Acad. %1").arg(k), QStringLiteral("2-edit.bmp"), refPointer, entry);
+        // Every reinforcement sheet hands the focus back to the insumo 1 column.
+        connect(b, &QPushButton::clicked, this, [this, k] { runDetailSheet(SlotSheet::reinforcement(k), ColIns1); });
+    }
 
     // Their actions come with the report previews.
     QWidget* printing = addButtonGroup(QStringLiteral("IMPRIMIR"));
@@ -237,6 +242,16 @@ void PartialSheetWindow::calcularPromedio()
     grid()->followPointer();
     const int column = grid()->currentColumn();
     grid()->focusColumn(column >= 0 ? column : ColIns1);
+}
+
+void PartialSheetWindow::runDetailSheet(const SlotSheet& sheet, int focusColumn)
+{
+    m_area.goTop();
+    DetailSheetWindow::run(session(), sheet, this);
+    grid()->followPointer();
+    // The focus comes back with the window's activation, which not every window system gives.
+    activateWindow();
+    grid()->focusColumn(focusColumn);
 }
 
 void PartialSheetWindow::exportRegister(int slotCount)

@@ -5,6 +5,8 @@
 
 namespace talvero {
 
+class SlotSheet;
+
 class PartialSheetWindow : public SheetFrame {
     Q_OBJECT
 public:
@@ -37,6 +39,9 @@ private:
     // The buttons' actions; each runs after the press has taken the focus.
     void salir();
     void calcularPromedio();
+    // Runs a detail sheet from the first student, then gives the focus to a grade column on
+    // the student it leaves current.
+    void runDetailSheet(const SlotSheet& sheet, int focusColumn);
     void exportRegister(int slotCount);
     void exportSummary();
     void printGrades();
