@@ -1,8 +1,11 @@
-// Tab out of a grade cell of the partial grade sheet, in a real window on the offscreen
-// platform: a class of 45 students opened as the panel's "Ingreso de Notas" opens it, a grade
-// typed, then the time from the Tab key event until the sheet's grid has been painted again.
+// Tab out of a grade cell of the partial grade sheet, and out of a slot cell of an input
+// sheet, in a real window on the offscreen platform: a class of 45 students opened as the
+// panel's "Ingreso de Notas" opens it, a grade typed, then the time from the Tab key event
+// until the sheet's grid has been painted again.
 
 #include "BenchInput.h"
+#include "StartedProgram.h"
+#include "grading/DetailSheetWindow.h"
 #include "grading/PartialSheetWindow.h"
 #include "platform/services/MessageService.h"
 #include "platform/services/Session.h"
@@ -20,6 +23,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 using namespace talvero;
 using namespace talvero::bench;
 
@@ -36,62 +41,78 @@ fixtures.write_teacher_folder(sys.argv[2], students_per_class=int(sys.argv[3]),
                               grades=fixtures.slot_grades(1, 1, slots=4), icons=True)
 )PY";
 
+// Runs `sheet` on the class of 45 students as the panel's "Ingreso de Notas" opens it.
+void onOpenClass(benchmark::State& state, const std::function<void(Session&, int term, int partial)>& sheet)
+{
+    withStartedProgram(state, kWriter, kStudents, [&](Session& session, MainWindow&, MessageRecorder& messages) {
+        bool ran = false;
+        runClassOpening(session, ClassButton::Notas, [&](Session& s, ClassForm form, int term, int partial) {
+            if (form != ClassForm::PartialSheet)
+                return;
+            ran = true;
+            sheet(s, term, partial);
+        });
+        if (!ran || !messages.boxes.empty())
+            state.SkipWithError("the partial grade sheet did not run, or a message was shown");
+    });
+}
+
+// Types a grade into `column` of one student after the other and times each Tab out of the
+// cell until the grid's next paint; the last value typed must be in `field`. Returns the
+// number of Tabs.
+int tabOutRowByRow(benchmark::State& state, QDialog& sheet, Grid* grid, int column, const QString& field)
+{
+    // A laptop's screen rather than the offscreen platform's small one.
+    sheet.setWindowState(Qt::WindowNoState);
+    sheet.resize(1366, 768);
+    sheet.show();
+    sheet.activateWindow();
+    for (int i = 0; i < 1000 && QApplication::activeWindow() != &sheet; ++i)
+        QCoreApplication::processEvents();
+    GridView* view = grid->view();
+    PaintCounter counter;
+    view->viewport()->installEventFilter(&counter);
+    QCoreApplication::processEvents();
+
+    int row = 0;
+    const QString typed[] = {QStringLiteral("5.5"), QStringLiteral("9.5")};
+    for (auto _ : state) {
+        const QModelIndex cell = grid->model()->index(row % kStudents, column);
+        if (!timedTabOut(state, grid, counter, cell, typed[row++ % 2]))
+            break;
+    }
+    view->viewport()->removeEventFilter(&counter);
+    // The last Tab stored what was typed.
+    const Decimal stored = grid->source()->value((row - 1) % kStudents + 1, field).asNumber();
+    if (row > 0 && stored != *Decimal::parse(typed[(row - 1) % 2]))
+        state.SkipWithError("the typed grade was not stored");
+    return row;
+}
+
 void BM_TabOutOfGradeCell(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    const QString root = dir.filePath(QStringLiteral("docente"));
-    const QString source = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/..");
-    QProcess writer;
-    writer.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"), QString::fromUtf8(kWriter), source, root, QString::number(kStudents)});
-    if (!writer.waitForFinished(60000) || writer.exitCode() != 0) {
-        state.SkipWithError(("fixture writer failed: " + writer.readAllStandardError().toStdString()).c_str());
-        return;
-    }
-    MessageRecorder messages;
-    Session session(root, SystemSettings::defaults(), messages);
-    MainWindow window(session);
-    StartUp start(session, window);
-    if (!start.prepare()) {
-        state.SkipWithError("the start-up stopped");
-        return;
-    }
-    bool ran = false;
-    runClassOpening(session, ClassButton::Notas, [&](Session& s, ClassForm form, int term, int partial) {
-        if (form != ClassForm::PartialSheet)
-            return;
-        ran = true;
+    onOpenClass(state, [&](Session& s, int term, int partial) {
         PartialSheetWindow sheet(s, term, partial);
-        // A laptop's screen rather than the offscreen platform's small one.
-        sheet.setWindowState(Qt::WindowNoState);
-        sheet.resize(1366, 768);
-        sheet.show();
-        sheet.activateWindow();
-        for (int i = 0; i < 1000 && QApplication::activeWindow() != &sheet; ++i)
-            QCoreApplication::processEvents();
-        Grid* grid = sheet.grid();
-        GridView* view = grid->view();
-        PaintCounter counter;
-        view->viewport()->installEventFilter(&counter);
-        QCoreApplication::processEvents();
-
-        int row = 0;
-        const QString typed[] = {QStringLiteral("5.5"), QStringLiteral("9.5")};
-        for (auto _ : state) {
-            const QModelIndex cell = grid->model()->index(row % kStudents, PartialSheetWindow::ColIns1);
-            if (!timedTabOut(state, grid, counter, cell, typed[row++ % 2]))
-                break;
-        }
-        view->viewport()->removeEventFilter(&counter);
-        // The last Tab stored what was typed.
-        const Decimal stored = s.areas().current().table()->value((row - 1) % kStudents + 1, QStringLiteral("nota111")).asNumber();
-        if (row > 0 && stored != *Decimal::parse(typed[(row - 1) % 2]))
-            state.SkipWithError("the typed grade was not stored");
+        tabOutRowByRow(state, sheet, sheet.grid(), PartialSheetWindow::ColIns1, QStringLiteral("nota111"));
     });
-    if (!ran || !messages.boxes.empty())
-        state.SkipWithError("the partial grade sheet did not run, or a message was shown");
 }
 BENCHMARK(BM_TabOutOfGradeCell)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same in the first input's sheet: Tab out of slot 2 stores the slot, caps the row's
+// slots, stores their average and clears the partial grade.
+void BM_TabOutOfSlotCell(benchmark::State& state)
+{
+    onOpenClass(state, [&](Session& s, int, int) {
+        s.areas().current().goTop();
+        DetailSheetWindow sheet(s, SlotSheet::insumo(1));
+        const int tabs = tabOutRowByRow(state, sheet, sheet.grid(), DetailSheetWindow::ColFirstSlot + 1, QStringLiteral("ta2"));
+        // The rule ran on the last row left: its partial grade is cleared.
+        const int last = (tabs - 1) % kStudents + 1;
+        if (tabs > 0 && !s.areas().current().table()->value(last, QStringLiteral("nota11")).asNumber().isZero())
+            state.SkipWithError("the slot rule did not run");
+    });
+}
+BENCHMARK(BM_TabOutOfSlotCell)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

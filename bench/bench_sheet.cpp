@@ -1,11 +1,15 @@
 // What the teacher waits for between a click on "Ingreso de Notas" in the panel and the
-// partial grade sheet painted (or on "Ingreso Promedio" and the direct-average form painted),
+// partial grade sheet painted (or on "Ingreso Promedio" and the direct-average form painted,
+// or on the partial grade sheet's "Insumo 1" and the input sheet painted),
 // for a class of 45 students, in real windows on the offscreen platform (a full-HD screen
 // unless QT_QPA_PLATFORM names another), and then from Esc to the form closed. The fixture
 // folder (with the pictures) is written once by tools/fixtures.py.
 
+#include "StartedProgram.h"
+#include "grading/PartialSheetWindow.h"
 #include "platform/services/MessageService.h"
 #include "platform/services/Session.h"
+#include "shell/ClassOpeningRun.h"
 #include "shell/MainWindow.h"
 #include "shell/StartUp.h"
 #include "shell/TeacherPanel.h"
@@ -42,20 +46,6 @@ fixtures.write_teacher_folder(sys.argv[2], assignments=[a], students_per_class=i
                               grades=fixtures.slot_grades(1, 1, slots=4), icons=True)
 )PY";
 
-QString writeFolder(const QTemporaryDir& dir)
-{
-    const QString root = dir.filePath(QStringLiteral("docente"));
-    const QString source = QString::fromStdString(std::filesystem::path(__FILE__).parent_path().parent_path().string());
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"), QString::fromUtf8(kWriter), source, root, QString::number(kStudents)});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        std::fprintf(stderr, "fixture writer failed: %s\n", p.readAllStandardError().constData());
-        return {};
-    }
-    return root;
-}
-
 // Stops the clock at the end of the first paint of a grade sheet and closes the sheet.
 class FirstPaint : public QObject {
 public:
@@ -65,6 +55,7 @@ public:
     Clock::duration closing{};  // Esc: the form's closing steps, until it is gone
     bool seen = false;
     int rowsShown = 0;
+    QString form = QStringLiteral("nota");  // the forms watched: their names begin so
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
@@ -73,7 +64,7 @@ protected:
             return false;
         auto* widget = qobject_cast<QWidget*>(object);
         auto* sheet = widget ? qobject_cast<QDialog*>(widget->window()) : nullptr;
-        if (!sheet || !sheet->objectName().startsWith(QLatin1String("nota")))
+        if (!sheet || !sheet->objectName().startsWith(form))
             return false;
         seen = true;
         // Every widget of the window is painted in this pass; the timer fires after it.
@@ -101,31 +92,17 @@ void click(QWidget* w)
     QApplication::sendEvent(w, &release);
 }
 
-void BM_ButtonToFormPainted(benchmark::State& state, const char* caption)
+// Times clicks on `button` until the first paint of the form it runs (whose name begins with
+// `form`), one iteration a click.
+void timeToFirstPaint(benchmark::State& state, QPushButton* button, const QString& form)
 {
-    QTemporaryDir dir;
-    const QString root = writeFolder(dir);
-    if (root.isEmpty()) {
-        state.SkipWithError("no fixture folder");
-        return;
-    }
-    MessageRecorder messages;
-    Session session(root, SystemSettings::defaults(), messages);
-    MainWindow window(session);
-    StartUp startUp(session, window);
-    if (!startUp.prepare()) {
-        state.SkipWithError("the start-up stopped");
-        return;
-    }
-    TeacherPanel panel(session, &window);
-    panel.show();
-    QPushButton* notas = panel.button(QString::fromLatin1(caption));
     FirstPaint watch;
+    watch.form = form;
     qApp->installEventFilter(&watch);
     for (auto _ : state) {
         watch.seen = false;
         watch.start = FirstPaint::Clock::now();
-        click(notas);
+        click(button);
         if (!watch.seen) {
             state.SkipWithError("no sheet was painted");
             break;
@@ -137,9 +114,18 @@ void BM_ButtonToFormPainted(benchmark::State& state, const char* caption)
     state.counters["rows_shown"] = watch.rowsShown;
     state.counters["esc_to_closed_ms"] =
         std::chrono::duration<double, std::milli>(watch.closing).count() / double(state.iterations());
-    if (!messages.boxes.empty())
-        state.SkipWithError((QStringLiteral("a message was shown: ") + messages.boxes.front().text).toStdString().c_str());
-    panel.done(QDialog::Rejected);
+}
+
+void BM_ButtonToFormPainted(benchmark::State& state, const char* caption)
+{
+    bench::withStartedProgram(state, kWriter, kStudents, [&](Session& session, MainWindow& window, MessageRecorder& messages) {
+        TeacherPanel panel(session, &window);
+        panel.show();
+        timeToFirstPaint(state, panel.button(QString::fromLatin1(caption)), QStringLiteral("nota"));
+        if (!messages.boxes.empty())
+            state.SkipWithError((QStringLiteral("a message was shown: ") + messages.boxes.front().text).toStdString().c_str());
+        panel.done(QDialog::Rejected);
+    });
 }
 BENCHMARK_CAPTURE(BM_ButtonToFormPainted, IngresoDeNotas, "Ingreso de Notas")
     ->Unit(benchmark::kMillisecond)
@@ -149,6 +135,27 @@ BENCHMARK_CAPTURE(BM_ButtonToFormPainted, IngresoPromedio, "Ingreso Promedio")
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(40);
+
+// A click on "Insumo 1" in the partial grade sheet of a class of 45 to the input sheet painted.
+void BM_InsumoToInputSheetPainted(benchmark::State& state)
+{
+    bench::withStartedProgram(state, kWriter, kStudents, [&](Session& session, MainWindow& window, MessageRecorder& messages) {
+        bool ran = false;
+        runClassOpening(session, ClassButton::Notas, [&](Session& s, ClassForm form, int term, int partial) {
+            if (form != ClassForm::PartialSheet)
+                return;
+            ran = true;
+            PartialSheetWindow sheet(s, term, partial, &window);
+            sheet.show();
+            for (int i = 0; i < 1000 && QApplication::activeWindow() != &sheet; ++i)
+                QCoreApplication::processEvents();
+            timeToFirstPaint(state, sheet.button(QStringLiteral("Insumo 1")), QStringLiteral("nota-i"));
+        });
+        if (!ran || !messages.boxes.empty())
+            state.SkipWithError("the partial grade sheet did not run, or a message was shown");
+    });
+}
+BENCHMARK(BM_InsumoToInputSheetPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
 }  // namespace
 }  // namespace talvero

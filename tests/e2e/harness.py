@@ -29,6 +29,7 @@ a worker process that holds the accessibility client (it connects once per proce
 
 Also: d.windows() (titles shown), d.wait_gone(title), d.grid(win, index=1) (the second grid),
 d.select_row(win, row, col, double=True), d.type_text(win, text), d.focus(win),
+d.box_center(win, name) (a text box's centre on the screen, for d.click(x, y)),
 d.running(), d.output() (the program's stdout and stderr), d.start(folder, binary=...),
 d.start(folder, args=['--form', 'cal_comp']) (the program's arguments).
 A script in tests/e2e imports harness directly (its folder is on sys.path).
@@ -402,6 +403,10 @@ class Desktop:
     def cell_center(self, window, row, col, index=0):
         return self._call('cell_center', window=window, row=row, col=col, index=index)
 
+    def box_center(self, window, name):
+        """The screen centre of the text box with this accessible name."""
+        return self._call('box_center', window=window, name=name)
+
     # -- real input ------------------------------------------------------------------------
     def xdotool(self, *args):
         subprocess.run(['xdotool'] + [str(a) for a in args], env=self.env, check=True,
@@ -728,6 +733,14 @@ def _worker():
         t = tables(window)[index]
         cell = t.queryTable().getAccessibleAt(row, col)
         e = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return [e.x + e.width // 2, e.y + e.height // 2]
+
+    def op_box_center(window, name):
+        found = descendants(find_window(window), lambda c: c.getRole() in (
+            pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY) and c.name == name)
+        if not found:
+            raise LookupError('no box %r in %r' % (name, window))
+        e = found[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         return [e.x + e.width // 2, e.y + e.height // 2]
 
     ops = {k[3:]: v for k, v in locals().items() if k.startswith('op_')}
