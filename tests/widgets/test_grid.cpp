@@ -598,6 +598,27 @@ TEST_F(GridTest, LeavingACellRepaintsOnlyTheRowsItChangedAndTheScreenShowsThem)
     src.rows[0][QStringLiteral("g1")] = Value::number(Decimal::fromInt(2));
     grid->refresh();
     EXPECT_TRUE(onScreenIsFresh());
+
+    // Leaving the grid for a button repaints the row left (its rule ran) and nothing else.
+    focusCell(2, 2);
+    log.painted = {};
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(paintedWithin(rowRect(2)));
+    EXPECT_TRUE(onScreenIsFresh());
+    // Another window taking the activation and giving it back repaints no more.
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    other.hide();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QCoreApplication::processEvents();
+    // At most the current cell and the row under the mouse pointer (the pointer leaves it).
+    const int rowHeight = grid->view()->visualRect(grid->view()->currentIndex()).height();
+    EXPECT_LE(log.painted.boundingRect().height(), 2 * (rowHeight + 1));  // and the grid line
+    EXPECT_TRUE(onScreenIsFresh());
 }
 
 TEST_F(GridTest, ColumnHeadersAreAccessible)

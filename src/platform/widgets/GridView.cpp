@@ -7,7 +7,16 @@
 
 namespace talvero {
 
-GridView::GridView(QWidget* parent) : QTableView(parent) {}
+GridView::GridView(QWidget* parent) : QTableView(parent)
+{
+    // The delegate shows the current row alike in an active and an inactive window; the same
+    // colours for both spare a repaint of every cell when another window (a sheet opened over
+    // this one) takes the activation and when it gives it back.
+    QPalette p = palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role)
+        p.setBrush(QPalette::Inactive, QPalette::ColorRole(role), p.brush(QPalette::Active, QPalette::ColorRole(role)));
+    setPalette(p);
+}
 
 void GridView::storeAndClose(QWidget* editor)
 {
@@ -132,12 +141,28 @@ void GridView::focusInEvent(QFocusEvent* event)
     update(currentIndex());
 }
 
+bool GridView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+        update(currentIndex());
+        return QAbstractScrollArea::viewportEvent(event);
+    }
+    return QTableView::viewportEvent(event);
+}
+
 void GridView::focusOutEvent(QFocusEvent* event)
 {
-    if (!isAncestorOf(QApplication::focusWidget())) {
-        QTableView::focusOutEvent(event);
+    if (isAncestorOf(QApplication::focusWidget())) {
+        update(currentIndex());
         return;
     }
+    // Leaving for a button or another window changes the look of the current cell alone (its
+    // focus frame); the base view would repaint every cell.
+    QWidget* cells = viewport();
+    const bool held = cells->testAttribute(Qt::WA_UpdatesDisabled);
+    cells->setAttribute(Qt::WA_UpdatesDisabled, true);
+    QTableView::focusOutEvent(event);
+    cells->setAttribute(Qt::WA_UpdatesDisabled, held);
     update(currentIndex());
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The table view of a grid: keyboard moves skip the columns that cannot take the focus, and
-// a change to one row, or the focus going to a cell's editor and back, repaints only the
-// cells concerned (the base view repaints everything for either).
+// a change to one row, the focus going to a cell's editor and back or leaving the grid, and
+// the window's activation changing, repaint only the cells concerned (the base view repaints
+// everything for each).
 
 #include <QTableView>
 #include <functional>
@@ -30,6 +31,7 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     // The first column from `from` on, in steps of `step`, that can take the focus; -1 when none.
