@@ -115,6 +115,11 @@ protected:
     }
     void clickSlot(int row, int slot) { test::clickCell(grid(), row, DetailSheetWindow::ColFirstSlot + slot - 1); }
     void key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
+    QByteArray detailsFile()
+    {
+        QFile file(dir.filePath(kDetails));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     QTemporaryDir dir;
     MessageRecorder messages;
@@ -471,13 +476,27 @@ TEST_F(DetailSheetTest, SlotDetailsAreEditedInMemoryAndSavedWhole)
     }
 }
 
+TEST_F(DetailSheetTest, EscKeepsADetailBeingTypedInMemoryAndWritesNoFile)
+{
+    openClass({pupil("A", "a")});
+    const QByteArray before = detailsFile();
+    show(SlotSheet::reinforcement(1));
+    typeText(sheet->descriptionBox(4), QStringLiteral("Taller"));
+    QTest::mouseClick(sheet->dateBox(4), Qt::LeftButton);
+    keys(sheet->dateBox(4), QStringLiteral("9/5/24"));
+    QTest::keyClick(sheet->dateBox(4), Qt::Key_Escape);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(session->vars().text(QStringLiteral("I104DR")), QStringLiteral("Taller              "));
+    EXPECT_EQ(session->vars().date(QStringLiteral("I104FR")), QDate(2024, 5, 9));
+    EXPECT_EQ(detailsFile(), before);  // only "grabar detalles" writes the file
+    EXPECT_TRUE(messages.boxes.empty());
+}
+
 TEST_F(DetailSheetTest, ASaveThatFailsIsToldAndTheFileStaysAsItWas)
 {
     openClass({pupil("A", "a")}, 1, 1, {{QStringLiteral("I101D"), QStringLiteral("C"), QStringLiteral("Guardado")}});
-    QFile file(dir.filePath(kDetails));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray before = file.readAll();
-    file.close();
+    const QByteArray before = detailsFile();
+    ASSERT_FALSE(before.isEmpty());
     show(SlotSheet::insumo(1));
     typeText(sheet->descriptionBox(1), QStringLiteral("Nuevo"));
     setAtomicWriteFaultForTesting([](const char* step) { return std::string_view(step) != "rename"; });
@@ -486,9 +505,7 @@ TEST_F(DetailSheetTest, ASaveThatFailsIsToldAndTheFileStaysAsItWas)
     ASSERT_EQ(messages.boxes.size(), size_t(1));
     EXPECT_EQ(messages.boxes[0].icon, MsgIcon::Stop);
     EXPECT_TRUE(messages.boxes[0].text.contains(kDetails)) << messages.boxes[0].text.toStdString();
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), before);
-    file.close();
+    EXPECT_EQ(detailsFile(), before);
     // The edit is still in memory, and the next save writes it.
     QTest::mouseClick(sheet->button(QStringLiteral("grabar detalles")), Qt::LeftButton);
     ASSERT_EQ(messages.boxes.size(), size_t(2));
