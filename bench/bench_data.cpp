@@ -27,8 +27,8 @@ struct FieldDesc {
 std::vector<FieldDesc> classFields(bool withRa)
 {
     std::vector<FieldDesc> f = {{"APELLID", 'C', 30, 0}, {"NOMBRES", 'C', 30, 0}, {"COD_EXT", 'C', 2, 0},
-                           {"COD_MAT", 'C', 7, 0},  {"NOM_MAT", 'C', 40, 0}, {"PARAL", 'C', 1, 0},
-                           {"CURSO", 'C', 2, 0},    {"NOM_PRO", 'C', 40, 0}, {"CUAN", 'C', 1, 0}};
+                                {"COD_MAT", 'C', 7, 0},  {"NOM_MAT", 'C', 40, 0}, {"PARAL", 'C', 1, 0},
+                                {"CURSO", 'C', 2, 0},    {"NOM_PRO", 'C', 40, 0}, {"CUAN", 'C', 1, 0}};
     for (const char* p : {"TA", "AI", "AG"})
         for (int n = 1; n <= 15; ++n)
             f.push_back({QByteArray(p) + QByteArray::number(n), 'N', 5, 2});
@@ -94,7 +94,8 @@ QByteArray classTable(int records, bool withRa)
                 v = (s.name == "APELLID" ? QByteArray("ESTUDIANTE ") + QByteArray::number(r) : QByteArray("A"))
                         .leftJustified(s.length, ' ', true);
             else
-                v = (s.decimals ? QByteArray::number(5 + r % 5) + ".25" : QByteArray::number(r % 3)).rightJustified(s.length, ' ');
+                v = (s.decimals ? QByteArray::number(5 + r % 5) + ".25" : QByteArray::number(r % 3))
+                        .rightJustified(s.length, ' ');
             out += v;
         }
     }

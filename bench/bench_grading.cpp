@@ -43,7 +43,8 @@ struct Folder {
     Folder()
     {
         root = dir.filePath(QStringLiteral("docente"));
-        const QString source = QString::fromStdString(std::filesystem::path(__FILE__).parent_path().parent_path().string());
+        const QString source =
+            QString::fromStdString(std::filesystem::path(__FILE__).parent_path().parent_path().string());
         QProcess p;
         p.start(QStringLiteral("/usr/bin/python3"),
                 {QStringLiteral("-c"), QString::fromUtf8(kWriter), source, root, QString::number(kStudents)});

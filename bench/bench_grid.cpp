@@ -105,7 +105,8 @@ void BM_TabOutOfSlotCell(benchmark::State& state)
     onOpenClass(state, [&](Session& s, int, int) {
         s.areas().current().goTop();
         DetailSheetWindow sheet(s, SlotSheet::insumo(1));
-        const int tabs = tabOutRowByRow(state, sheet, sheet.grid(), DetailSheetWindow::ColFirstSlot + 1, QStringLiteral("ta2"));
+        const int tabs = tabOutRowByRow(state, sheet, sheet.grid(), DetailSheetWindow::ColFirstSlot + 1,
+                                        QStringLiteral("ta2"));
         // The rule ran on the last row left: its partial grade is cleared.
         const int last = (tabs - 1) % kStudents + 1;
         if (tabs > 0 && !s.areas().current().table()->value(last, QStringLiteral("nota11")).asNumber().isZero())

@@ -63,7 +63,8 @@ struct Folder {
     explicit Folder(int students)
     {
         root = dir.filePath(QStringLiteral("docente"));
-        const QString source = QString::fromStdString(std::filesystem::path(__FILE__).parent_path().parent_path().string());
+        const QString source =
+            QString::fromStdString(std::filesystem::path(__FILE__).parent_path().parent_path().string());
         QProcess p;
         p.start(QStringLiteral("/usr/bin/python3"),
                 {QStringLiteral("-c"), QString::fromUtf8(kWriter), source, root, QString::number(students)});
@@ -82,11 +83,20 @@ struct OpenClass {
     explicit OpenClass(const Folder& f) : session(f.root, SystemSettings::defaults(), messages)
     {
         Variables& v = session.vars();
-        const std::pair<const char*, const char*> texts[] = {
-            {"it_nombre", "Colegio Central"}, {"it_anolec", "2023-2024"}, {"tri", "1er. Quimestre  1er. Parcial"},
-            {"it_8vo", "Octavo Año"}, {"it_rector", "Dra. Elena Ríos"}, {"it_rec1", "Rectora"},
-            {"it_secre", "Sr. Pablo Vera"}, {"it_sec1", "Secretario"}, {"it_s1", "DAR"}, {"it_s2", "AAR"},
-            {"it_s3", "PAR"}, {"it_s4", "NAR"}, {"it_comp", "SI"}, {"it_n3", ""}};
+        const std::pair<const char*, const char*> texts[] = {{"it_nombre", "Colegio Central"},
+                                                             {"it_anolec", "2023-2024"},
+                                                             {"tri", "1er. Quimestre  1er. Parcial"},
+                                                             {"it_8vo", "Octavo Año"},
+                                                             {"it_rector", "Dra. Elena Ríos"},
+                                                             {"it_rec1", "Rectora"},
+                                                             {"it_secre", "Sr. Pablo Vera"},
+                                                             {"it_sec1", "Secretario"},
+                                                             {"it_s1", "DAR"},
+                                                             {"it_s2", "AAR"},
+                                                             {"it_s3", "PAR"},
+                                                             {"it_s4", "NAR"},
+                                                             {"it_comp", "SI"},
+                                                             {"it_n3", ""}};
         for (const auto& [name, value] : texts)
             v.set(QString::fromLatin1(name), Value::text(QString::fromUtf8(value)));
         v.set(QStringLiteral("em_falt"), Value::logical(true));

@@ -112,20 +112,25 @@ void timeToFirstPaint(benchmark::State& state, QPushButton* button, const QStrin
     }
     qApp->removeEventFilter(&watch);
     state.counters["rows_shown"] = watch.rowsShown;
-    state.counters["esc_to_closed_ms"] =
-        std::chrono::duration<double, std::milli>(watch.closing).count() / double(state.iterations());
+    state.counters["esc_to_closed_ms"] = std::chrono::duration<double, std::milli>(watch.closing).count()
+                                         / double(state.iterations());
 }
 
 void BM_ButtonToFormPainted(benchmark::State& state, const char* caption)
 {
-    bench::withStartedProgram(state, kWriter, kStudents, [&](Session& session, MainWindow& window, MessageRecorder& messages) {
-        TeacherPanel panel(session, &window);
-        panel.show();
-        timeToFirstPaint(state, panel.button(QString::fromLatin1(caption)), QStringLiteral("nota"));
-        if (!messages.boxes.empty())
-            state.SkipWithError((QStringLiteral("a message was shown: ") + messages.boxes.front().text).toStdString().c_str());
-        panel.done(QDialog::Rejected);
-    });
+    bench::withStartedProgram(state, kWriter, kStudents,
+                              [&](Session& session, MainWindow& window, MessageRecorder& messages) {
+                                  TeacherPanel panel(session, &window);
+                                  panel.show();
+                                  timeToFirstPaint(state, panel.button(QString::fromLatin1(caption)),
+                                                   QStringLiteral("nota"));
+                                  if (!messages.boxes.empty())
+                                      state.SkipWithError((QStringLiteral("a message was shown: ")
+                                                           + messages.boxes.front().text)
+                                                              .toStdString()
+                                                              .c_str());
+                                  panel.done(QDialog::Rejected);
+                              });
 }
 BENCHMARK_CAPTURE(BM_ButtonToFormPainted, IngresoDeNotas, "Ingreso de Notas")
     ->Unit(benchmark::kMillisecond)
@@ -139,21 +144,22 @@ BENCHMARK_CAPTURE(BM_ButtonToFormPainted, IngresoPromedio, "Ingreso Promedio")
 // A click on "Insumo 1" in the partial grade sheet of a class of 45 to the input sheet painted.
 void BM_InsumoToInputSheetPainted(benchmark::State& state)
 {
-    bench::withStartedProgram(state, kWriter, kStudents, [&](Session& session, MainWindow& window, MessageRecorder& messages) {
-        bool ran = false;
-        runClassOpening(session, ClassButton::Notas, [&](Session& s, ClassForm form, int term, int partial) {
-            if (form != ClassForm::PartialSheet)
-                return;
-            ran = true;
-            PartialSheetWindow sheet(s, term, partial, &window);
-            sheet.show();
-            for (int i = 0; i < 1000 && QApplication::activeWindow() != &sheet; ++i)
-                QCoreApplication::processEvents();
-            timeToFirstPaint(state, sheet.button(QStringLiteral("Insumo 1")), QStringLiteral("nota-i"));
+    bench::withStartedProgram(
+        state, kWriter, kStudents, [&](Session& session, MainWindow& window, MessageRecorder& messages) {
+            bool ran = false;
+            runClassOpening(session, ClassButton::Notas, [&](Session& s, ClassForm form, int term, int partial) {
+                if (form != ClassForm::PartialSheet)
+                    return;
+                ran = true;
+                PartialSheetWindow sheet(s, term, partial, &window);
+                sheet.show();
+                for (int i = 0; i < 1000 && QApplication::activeWindow() != &sheet; ++i)
+                    QCoreApplication::processEvents();
+                timeToFirstPaint(state, sheet.button(QStringLiteral("Insumo 1")), QStringLiteral("nota-i"));
+            });
+            if (!ran || !messages.boxes.empty())
+                state.SkipWithError("the partial grade sheet did not run, or a message was shown");
         });
-        if (!ran || !messages.boxes.empty())
-            state.SkipWithError("the partial grade sheet did not run, or a message was shown");
-    });
 }
 BENCHMARK(BM_InsumoToInputSheetPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 

@@ -22,10 +22,15 @@ namespace {
 // A class grade table in the table layout: ~250 fields, 45 records of names and grades.
 QByteArray classTable(int seed)
 {
-    struct F { QByteArray name; char type; int len; int dec; };
+    struct F {
+        QByteArray name;
+        char type;
+        int len;
+        int dec;
+    };
     std::vector<F> fields{{"APELLID", 'C', 30, 0}, {"NOMBRES", 'C', 30, 0}, {"COD_MAT", 'C', 7, 0},
-                          {"NOM_MAT", 'C', 40, 0}, {"PARAL", 'C', 1, 0}, {"CURSO", 'C', 2, 0},
-                          {"NOM_PRO", 'C', 40, 0}, {"COD_EXT", 'C', 3, 0}, {"CUAN", 'C', 1, 0}};
+                          {"NOM_MAT", 'C', 40, 0}, {"PARAL", 'C', 1, 0},    {"CURSO", 'C', 2, 0},
+                          {"NOM_PRO", 'C', 40, 0}, {"COD_EXT", 'C', 3, 0},  {"CUAN", 'C', 1, 0}};
     for (const char* fam : {"TA", "AI", "AG"})
         for (int n = 1; n <= 15; ++n)
             fields.push_back({QByteArray(fam) + QByteArray::number(n), 'N', 5, 2});
@@ -35,7 +40,8 @@ QByteArray classTable(int seed)
     for (int t = 1; t <= 2; ++t) {
         for (int p = 1; p <= 4; ++p) {
             for (int k = 1; k <= 6; ++k)
-                fields.push_back({"NOTA" + QByteArray::number(t) + QByteArray::number(p) + QByteArray::number(k), 'N', 5, 2});
+                fields.push_back({"NOTA" + QByteArray::number(t) + QByteArray::number(p) + QByteArray::number(k), 'N',
+                                  5, 2});
             const QByteArray tp = QByteArray::number(t) + QByteArray::number(p);
             fields.push_back({"NOTA" + tp, 'N', 5, 2});
             fields.push_back({"D" + tp + "1", 'C', 1, 0});
@@ -56,10 +62,14 @@ QByteArray classTable(int seed)
     const int headerLen = 32 + 32 * int(fields.size()) + 1;
     QByteArray out(32, '\0');
     out[0] = 0x03;
-    out[1] = 125; out[2] = 12; out[3] = 26;
+    out[1] = 125;
+    out[2] = 12;
+    out[3] = 26;
     out[4] = char(records);
-    out[8] = char(headerLen & 0xFF); out[9] = char(headerLen >> 8);
-    out[10] = char(recLen & 0xFF); out[11] = char(recLen >> 8);
+    out[8] = char(headerLen & 0xFF);
+    out[9] = char(headerLen >> 8);
+    out[10] = char(recLen & 0xFF);
+    out[11] = char(recLen >> 8);
     for (const F& f : fields) {
         QByteArray d(32, '\0');
         for (int i = 0; i < f.name.size(); ++i)

@@ -87,16 +87,17 @@ QStringList partialSheetFields(int term, int partial)
         f << gradeField(term, partial, k);
     f << partialField(term, partial) << componentField(term, partial, 1) << componentField(term, partial, 2)
       << letterField(term, partial) << absenceField(term, partial, false) << absenceField(term, partial, true)
-      << QStringLiteral("cuan") << QStringLiteral("cod_mat") << QStringLiteral("nom_mat")
-      << QStringLiteral("paral") << QStringLiteral("curso");
+      << QStringLiteral("cuan") << QStringLiteral("cod_mat") << QStringLiteral("nom_mat") << QStringLiteral("paral")
+      << QStringLiteral("curso");
     return f;
 }
 
 QStringList directAverageFields(int term, int partial)
 {
-    return {QStringLiteral("apellid"), QStringLiteral("nombres"), partialField(term, partial),
+    return {QStringLiteral("apellid"),  QStringLiteral("nombres"),          partialField(term, partial),
             letterField(term, partial), absenceField(term, partial, false), absenceField(term, partial, true),
-            QStringLiteral("cod_mat"), QStringLiteral("nom_mat"), QStringLiteral("paral"), QStringLiteral("curso")};
+            QStringLiteral("cod_mat"),  QStringLiteral("nom_mat"),          QStringLiteral("paral"),
+            QStringLiteral("curso")};
 }
 
 QStringList examSheetFields(int term)

@@ -49,7 +49,12 @@ public:
     bool operator==(const Decimal&) const = default;
 
     DecimalRaw raw() const { return m_v; }
-    static Decimal fromRaw(DecimalRaw v) { Decimal d; d.m_v = v; return d; }
+    static Decimal fromRaw(DecimalRaw v)
+    {
+        Decimal d;
+        d.m_v = v;
+        return d;
+    }
 
 private:
     DecimalRaw m_v = 0;  // value * 10^kScale

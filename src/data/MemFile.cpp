@@ -86,7 +86,8 @@ private:
     bool need(qsizetype n, const QString& name)
     {
         if (m_b.size() - m_pos < n)
-            return bad(QStringLiteral("la variable %1 (posición %2) pasa del final del archivo").arg(name, QString::number(m_pos)));
+            return bad(QStringLiteral("la variable %1 (posición %2) pasa del final del archivo")
+                           .arg(name, QString::number(m_pos)));
         return true;
     }
 
@@ -153,7 +154,8 @@ private:
         }
         case 'A': {
             if (inArray)
-                return bad(QStringLiteral("la variable %1 (posición %2) es una matriz dentro de otra").arg(v.name, QString::number(start)));
+                return bad(QStringLiteral("la variable %1 (posición %2) es una matriz dentro de otra")
+                               .arg(v.name, QString::number(start)));
             if (!need(4, v.name))
                 return false;
             v.isArray = true;
@@ -162,7 +164,8 @@ private:
             m_pos += 4;
             const qint64 count = qint64(v.rows) * qMax(v.columns, 1);
             if (count * (kHeader + 1) > m_b.size() - m_pos)
-                return bad(QStringLiteral("la matriz %1 (posición %2) pasa del final del archivo").arg(v.name, QString::number(start)));
+                return bad(QStringLiteral("la matriz %1 (posición %2) pasa del final del archivo")
+                               .arg(v.name, QString::number(start)));
             v.elements.reserve(size_t(count));
             for (qint64 i = 0; i < count; ++i) {
                 MemVar e;
@@ -175,7 +178,8 @@ private:
         }
         default:
             return bad(QStringLiteral("tipo desconocido 0x%1 de la variable %2 (posición %3)")
-                           .arg(QString::number(static_cast<unsigned char>(h[11]), 16).rightJustified(2, QLatin1Char('0')),
+                           .arg(QString::number(static_cast<unsigned char>(h[11]), 16)
+                                    .rightJustified(2, QLatin1Char('0')),
                                 v.name, QString::number(start)));
         }
     }
@@ -212,8 +216,8 @@ void appendVar(QByteArray& out, const QByteArray& name, const MemVar& v)
     case ValueKind::DateTime: {
         // A date and time has no kind of its own in these files: it is kept as its text.
         QByteArray bytes = v.value.kind() == ValueKind::Text
-            ? textBytes(v)
-            : v.value.asDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+                               ? textBytes(v)
+                               : v.value.asDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
         bytes.truncate(0xFFFE);
         const unsigned len = unsigned(bytes.size() + 1);
         appendHeader(out, name, 'C', len & 0xFF, len >> 8);

@@ -11,8 +11,8 @@
 namespace talvero {
 
 struct MemVar {
-    QString name;  // upper case as stored
-    Value value;   // Text (Windows-1252 decoded), Number, Date, Logical
+    QString name;        // upper case as stored
+    Value value;         // Text (Windows-1252 decoded), Number, Date, Logical
     QByteArray rawText;  // for text: the stored bytes without the NUL
     int width = 0;       // numbers: the stored width and decimals (kept on rewrite)
     int decimals = 0;

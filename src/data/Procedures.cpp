@@ -36,10 +36,9 @@ QString niv_(const Variables& vars, const QString& curso)
         const char16_t* code;
         const char16_t* setting;
     } levels[] = {
-        {u"B1", u"it_8vo"}, {u"B2", u"it_9no"}, {u"B3", u"it_10mo"}, {u"D1", u"it_1ro"},
-        {u"D2", u"it_2do"}, {u"D3", u"it_3ro"}, {u"I1", u"it_i1"},   {u"I2", u"it_i2"},
-        {u"P1", u"it_p1"},  {u"P2", u"it_p2"},  {u"P3", u"it_p3"},   {u"P4", u"it_p4"},
-        {u"P5", u"it_p5"},  {u"P6", u"it_p6"},  {u"P7", u"it_p7"},
+        {u"B1", u"it_8vo"}, {u"B2", u"it_9no"}, {u"B3", u"it_10mo"}, {u"D1", u"it_1ro"}, {u"D2", u"it_2do"},
+        {u"D3", u"it_3ro"}, {u"I1", u"it_i1"},  {u"I2", u"it_i2"},   {u"P1", u"it_p1"},  {u"P2", u"it_p2"},
+        {u"P3", u"it_p3"},  {u"P4", u"it_p4"},  {u"P5", u"it_p5"},   {u"P6", u"it_p6"},  {u"P7", u"it_p7"},
     };
     for (const auto& level : levels) {
         if (curso.startsWith(QString::fromUtf16(level.code)))
@@ -50,7 +49,8 @@ QString niv_(const Variables& vars, const QString& curso)
 
 QString cuali(const Variables& vars, const Decimal& grade)
 {
-    return bandText(vars, grade, {{u"it_s0", u"it_s1"}, {u"it_mb0", u"it_s2"}, {u"it_b0", u"it_s3"}, {u"it_r0", u"it_s4"}});
+    return bandText(vars, grade,
+                    {{u"it_s0", u"it_s1"}, {u"it_mb0", u"it_s2"}, {u"it_b0", u"it_s3"}, {u"it_r0", u"it_s4"}});
 }
 
 QString club_(const Variables& vars, const Decimal& grade)

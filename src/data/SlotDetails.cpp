@@ -65,8 +65,8 @@ const QStringList& SlotDetails::names()
 
 bool SlotDetails::isDateName(const QString& name)
 {
-    return name.endsWith(QLatin1Char('F'), Qt::CaseInsensitive) ||
-           name.endsWith(QStringLiteral("FR"), Qt::CaseInsensitive);
+    return name.endsWith(QLatin1Char('F'), Qt::CaseInsensitive)
+           || name.endsWith(QStringLiteral("FR"), Qt::CaseInsensitive);
 }
 
 void SlotDetails::setBlank(Variables& vars)

@@ -185,7 +185,8 @@ struct Table::Impl {
     {
         if (!writable) {
             if (error)
-                *error = QStringLiteral("La tabla %1 se abrió solo para lectura; no se puede grabar en ella.").arg(shown(path));
+                *error = QStringLiteral("La tabla %1 se abrió solo para lectura; no se puede grabar en ella.")
+                             .arg(shown(path));
             return false;
         }
         QString reason;
@@ -222,10 +223,14 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenMode mode, QString* 
             return fail(QStringLiteral("No existe la tabla %1.").arg(who));
         if (e == EACCES || e == EROFS || e == EPERM) {
             // An exclusive opening needs both permissions: say which one is missing.
-            const bool readable = mode == OpenMode::Exclusive && ::faccessat(AT_FDCWD, native.constData(), R_OK, AT_EACCESS) == 0;
-            return fail(readable
-                            ? QStringLiteral("No se puede abrir la tabla %1 en forma exclusiva: no hay permiso para escribir en ella.").arg(who)
-                            : QStringLiteral("No se puede abrir la tabla %1: no hay permiso para leerla.").arg(who));
+            const bool readable = mode == OpenMode::Exclusive
+                                  && ::faccessat(AT_FDCWD, native.constData(), R_OK, AT_EACCESS) == 0;
+            return fail(
+                readable
+                    ? QStringLiteral(
+                          "No se puede abrir la tabla %1 en forma exclusiva: no hay permiso para escribir en ella.")
+                          .arg(who)
+                    : QStringLiteral("No se puede abrir la tabla %1: no hay permiso para leerla.").arg(who));
         }
         return fail(QStringLiteral("No se puede abrir la tabla %1: %2.").arg(who, osError(e)));
     }
@@ -243,8 +248,14 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenMode mode, QString* 
         const int e = errno;
         if (e == EAGAIN || e == EACCES) {
             if (mode == OpenMode::Exclusive)
-                return fail(QStringLiteral("La tabla %1 está en uso por otro programa o ventana; no se puede abrir en forma exclusiva.").arg(who));
-            return fail(QStringLiteral("La tabla %1 está abierta en forma exclusiva por otro programa o ventana; no se puede abrir.").arg(who));
+                return fail(
+                    QStringLiteral(
+                        "La tabla %1 está en uso por otro programa o ventana; no se puede abrir en forma exclusiva.")
+                        .arg(who));
+            return fail(
+                QStringLiteral(
+                    "La tabla %1 está abierta en forma exclusiva por otro programa o ventana; no se puede abrir.")
+                    .arg(who));
         }
         return fail(QStringLiteral("No se puede bloquear la tabla %1: %2.").arg(who, osError(e)));
     }
@@ -359,8 +370,8 @@ bool Table::setValue(int recno, int field, const Value& v, QString* error)
     if (!d->encodeForWrite(field, v, buf, error))
         return false;
     const FieldInfo& f = d->layout.fields[size_t(field)];
-    return d->writeAt(d->layout.recordPos(recno) + f.offset, buf, f.length, error)
-        && d->clearNull(recno, field, error) && d->stampToday(error);
+    return d->writeAt(d->layout.recordPos(recno) + f.offset, buf, f.length, error) && d->clearNull(recno, field, error)
+           && d->stampToday(error);
 }
 
 bool Table::setValue(int recno, const QString& name, const Value& v, QString* error)
@@ -374,8 +385,7 @@ bool Table::flush()
     return !d->file || DiskFlusher::flushNow(*d->file);
 }
 
-bool Table::replaceAll(const QString& name, const Value& v, const std::function<bool(int)>& where,
-                       QString* error)
+bool Table::replaceAll(const QString& name, const Value& v, const std::function<bool(int)>& where, QString* error)
 {
     const int field = d->namedField(name, error);
     char buf[256];
@@ -517,7 +527,8 @@ bool Table::addNumericFields(const std::vector<NewNumericField>& add, QString* e
         }
     }
     if (!backedUp)
-        return fail(QStringLiteral("no se pudo guardar la copia %1 (%2)").arg(shown(bak), osError(errno ? errno : EIO)));
+        return fail(QStringLiteral("no se pudo guardar la copia %1 (%2)")
+                        .arg(shown(bak), osError(errno ? errno : EIO)));
     if (!file.commit())
         return fail(QStringLiteral("no se pudo poner la tabla nueva en su lugar (%1)").arg(file.reason()));
 

@@ -23,7 +23,7 @@ struct FieldInfo {
     char type = 'C';  // C N F D L M G P I B Y T 0 ...
     int length = 0;
     int decimals = 0;
-    int offset = 0;   // within the record, the deletion byte counted (first field at 1)
+    int offset = 0;           // within the record, the deletion byte counted (first field at 1)
     unsigned char flags = 0;  // newer variant only, else 0
 };
 
@@ -78,8 +78,8 @@ public:
     bool flush();
 
     // Replace a field in every record, or only where `where(recno)` holds.
-    bool replaceAll(const QString& name, const Value& v,
-                    const std::function<bool(int recno)>& where = {}, QString* error = nullptr);
+    bool replaceAll(const QString& name, const Value& v, const std::function<bool(int recno)>& where = {},
+                    QString* error = nullptr);
 
     // Adds numeric fields: the new file is written beside the old one, flushed and renamed
     // over it; the old file is kept as <name>.bak (an older one is replaced). Header bytes,

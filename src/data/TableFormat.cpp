@@ -162,8 +162,7 @@ Value decodeField(const char* p, const FieldInfo& f, int codePage)
 {
     const int n = f.length;
     switch (f.type) {
-    case 'C':
-        return Value::text(decodeCodePage(QByteArray(p, n), codePage));
+    case 'C': return Value::text(decodeCodePage(QByteArray(p, n), codePage));
     case 'N':
     case 'F': {
         std::string s(p, size_t(n));
@@ -217,30 +216,23 @@ Value decodeField(const char* p, const FieldInfo& f, int codePage)
             return Value::dateTime(QDateTime());
         return Value::dateTime(QDateTime(date, QTime(0, 0).addMSecs(int(ms % 86400000u))));
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 
 Value emptyValueOf(const FieldInfo& f)
 {
     switch (f.type) {
-    case 'C':
-        return Value::text(QString(f.length, QLatin1Char(' ')));
+    case 'C': return Value::text(QString(f.length, QLatin1Char(' ')));
     case 'N':
     case 'F':
     case 'I':
     case 'Y':
-    case 'B':
-        return Value::number(Decimal());
-    case 'D':
-        return Value::date(QDate());
-    case 'L':
-        return Value::logical(false);
-    case 'T':
-        return Value::dateTime(QDateTime());
-    default:
-        return {};
+    case 'B': return Value::number(Decimal());
+    case 'D': return Value::date(QDate());
+    case 'L': return Value::logical(false);
+    case 'T': return Value::dateTime(QDateTime());
+    default: return {};
     }
 }
 

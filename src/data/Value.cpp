@@ -18,18 +18,12 @@ bool allBlank(const QString& s)
 bool Value::isEmpty() const
 {
     switch (m_kind) {
-    case ValueKind::Undefined:
-        return true;
-    case ValueKind::Text:
-        return allBlank(m_text);
-    case ValueKind::Number:
-        return m_number.isZero();
-    case ValueKind::Date:
-        return !m_date.isValid();
-    case ValueKind::Logical:
-        return !m_logical;
-    case ValueKind::DateTime:
-        return !m_dateTime.isValid();
+    case ValueKind::Undefined: return true;
+    case ValueKind::Text: return allBlank(m_text);
+    case ValueKind::Number: return m_number.isZero();
+    case ValueKind::Date: return !m_date.isValid();
+    case ValueKind::Logical: return !m_logical;
+    case ValueKind::DateTime: return !m_dateTime.isValid();
     }
     return true;
 }
@@ -39,18 +33,12 @@ bool Value::operator==(const Value& o) const
     if (m_kind != o.m_kind)
         return false;
     switch (m_kind) {
-    case ValueKind::Undefined:
-        return true;
-    case ValueKind::Text:
-        return m_text == o.m_text;
-    case ValueKind::Number:
-        return m_number == o.m_number;
-    case ValueKind::Date:
-        return m_date == o.m_date;
-    case ValueKind::Logical:
-        return m_logical == o.m_logical;
-    case ValueKind::DateTime:
-        return m_dateTime == o.m_dateTime;
+    case ValueKind::Undefined: return true;
+    case ValueKind::Text: return m_text == o.m_text;
+    case ValueKind::Number: return m_number == o.m_number;
+    case ValueKind::Date: return m_date == o.m_date;
+    case ValueKind::Logical: return m_logical == o.m_logical;
+    case ValueKind::DateTime: return m_dateTime == o.m_dateTime;
     }
     return false;
 }

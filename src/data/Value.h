@@ -14,11 +14,41 @@ enum class ValueKind { Undefined, Text, Number, Date, Logical, DateTime };
 class Value {
 public:
     Value() = default;  // undefined
-    static Value text(QString s) { Value v; v.m_kind = ValueKind::Text; v.m_text = std::move(s); return v; }
-    static Value number(Decimal d) { Value v; v.m_kind = ValueKind::Number; v.m_number = d; return v; }
-    static Value date(QDate d) { Value v; v.m_kind = ValueKind::Date; v.m_date = d; return v; }  // null date = empty
-    static Value logical(bool b) { Value v; v.m_kind = ValueKind::Logical; v.m_logical = b; return v; }
-    static Value dateTime(QDateTime t) { Value v; v.m_kind = ValueKind::DateTime; v.m_dateTime = std::move(t); return v; }
+    static Value text(QString s)
+    {
+        Value v;
+        v.m_kind = ValueKind::Text;
+        v.m_text = std::move(s);
+        return v;
+    }
+    static Value number(Decimal d)
+    {
+        Value v;
+        v.m_kind = ValueKind::Number;
+        v.m_number = d;
+        return v;
+    }
+    static Value date(QDate d)
+    {
+        Value v;
+        v.m_kind = ValueKind::Date;
+        v.m_date = d;
+        return v;
+    }  // null date = empty
+    static Value logical(bool b)
+    {
+        Value v;
+        v.m_kind = ValueKind::Logical;
+        v.m_logical = b;
+        return v;
+    }
+    static Value dateTime(QDateTime t)
+    {
+        Value v;
+        v.m_kind = ValueKind::DateTime;
+        v.m_dateTime = std::move(t);
+        return v;
+    }
 
     ValueKind kind() const { return m_kind; }
     bool isUndefined() const { return m_kind == ValueKind::Undefined; }

@@ -15,10 +15,10 @@ void setElements(std::map<QString, Value>& values, const MemVar& array)
     const QString base = key(array.name);
     const int columns = array.columns;
     for (size_t i = 0; i < array.elements.size(); ++i) {
-        const QString name = columns == 0
-            ? QStringLiteral("%1(%2)").arg(base, QString::number(i + 1))
-            : QStringLiteral("%1(%2,%3)").arg(base, QString::number(i / size_t(columns) + 1),
-                                              QString::number(i % size_t(columns) + 1));
+        const QString name = columns == 0 ? QStringLiteral("%1(%2)").arg(base, QString::number(i + 1))
+                                          : QStringLiteral("%1(%2,%3)")
+                                                .arg(base, QString::number(i / size_t(columns) + 1),
+                                                     QString::number(i % size_t(columns) + 1));
         values[name] = array.elements[i].value;
     }
 }

@@ -207,7 +207,8 @@ bool WorkArea::seekBytes(const QByteArray& key)
             return false;
         }
         // A numeric order compares numbers: the key is read as one, once.
-        const Decimal number = m_numericOrder ? Decimal::parse(QString::fromLatin1(key)).value_or(Decimal()) : Decimal();
+        const Decimal number = m_numericOrder ? Decimal::parse(QString::fromLatin1(key)).value_or(Decimal())
+                                              : Decimal();
         const QByteArray probe = key.left(m_table->fields()[size_t(field)].length);
         for (int p = 0; p < size; ++p) {
             const int r = m_visit[size_t(p)];

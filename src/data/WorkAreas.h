@@ -14,9 +14,9 @@ class WorkAreas;
 
 // The work areas by their use.
 namespace area {
-inline constexpr int kAssignments = 1;  // g_prof_tmp, selected whenever the panel waits
-inline constexpr int kClassTable = 2;   // the class grade table while a class is open
-inline constexpr int kSections = 3;     // g_exten while a class is open (letter c)
+inline constexpr int kAssignments = 1;      // g_prof_tmp, selected whenever the panel waits
+inline constexpr int kClassTable = 2;       // the class grade table while a class is open
+inline constexpr int kSections = 3;         // g_exten while a class is open (letter c)
 inline constexpr int kStartUpSections = 2;  // g_exten at start-up, for the first look-up
 }  // namespace area
 
@@ -30,7 +30,7 @@ public:
     // those that pass the filter. Past the last one the area is at the end of the table.
     void goTop();
     void skip(int n = 1);
-    bool goTo(int recno);     // stored record number; false when out of range
+    bool goTo(int recno);  // stored record number; false when out of range
     bool eof() const;
     int recno() const;        // current record number; recordCount()+1 at the end
     int recordCount() const;  // stored records, deleted included, filter ignored
@@ -76,7 +76,7 @@ private:
     WorkAreas* m_owner = nullptr;
     int m_number = 0;
     std::unique_ptr<Table> m_table;
-    int m_pos = 0;  // index into m_visit, == size at the end
+    int m_pos = 0;             // index into m_visit, == size at the end
     std::vector<int> m_visit;  // record numbers in visiting order (order applied, no filter)
     std::function<bool(const WorkArea&)> m_filter;
     QString m_orderField;

@@ -148,7 +148,8 @@ QWidget* DetailSheetWindow::slotBlock(int n, QWidget* page)
     auto* date = new DateBox(block);
     date->setAccessibleName(fecha);
     date->setDate(vars.date(dateName));
-    connect(date, &DateBox::dateEdited, this, [&vars, dateName](const QDate& d) { vars.set(dateName, Value::date(d)); });
+    connect(date, &DateBox::dateEdited, this,
+            [&vars, dateName](const QDate& d) { vars.set(dateName, Value::date(d)); });
     dateRow->addWidget(date);
     dateRow->addWidget(new QLabel(QStringLiteral("dd/mm/aa"), block));
     column->addLayout(dateRow);

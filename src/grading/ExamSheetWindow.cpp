@@ -105,29 +105,39 @@ void ExamSheetWindow::buildGrid()
     if (second)
         add(ColTerm1, columns::grade(QStringLiteral("1er Quim"), termField(1), false, 56));
     for (int p = 1; p <= 3; ++p)
-        add(Column(ColPartial1 + p - 1), columns::grade(QStringLiteral("Parcial  %1").arg(p), partialField(t, p), false, 56));
-    add(ColSum, columns::computed(QStringLiteral("Suman"), [figures](int r) { return figureText(figures(r).sum, 2); }, 56));
-    add(ColAverage, columns::computed(QStringLiteral("Promedio Parcial"),
-                                      [figures](int r) { return figureText(figures(r).average, 2); }, 64));
-    add(ColPartialsPart, columns::computed(QStringLiteral("80%"),
-                                           [figures](int r) { return figureText(figures(r).partialsPart, 3); }, 56));
+        add(Column(ColPartial1 + p - 1),
+            columns::grade(QStringLiteral("Parcial  %1").arg(p), partialField(t, p), false, 56));
+    add(ColSum, columns::computed(
+                    QStringLiteral("Suman"), [figures](int r) { return figureText(figures(r).sum, 2); }, 56));
+    add(ColAverage,
+        columns::computed(
+            QStringLiteral("Promedio Parcial"), [figures](int r) { return figureText(figures(r).average, 2); }, 64));
+    add(ColPartialsPart,
+        columns::computed(
+            QStringLiteral("80%"), [figures](int r) { return figureText(figures(r).partialsPart, 3); }, 56));
     add(ColExam, columns::grade(second ? QStringLiteral("Exam") : QStringLiteral("Exam."), examField(t), true, 56));
-    add(ColExamPart, columns::computed(QStringLiteral("20%"),
-                                       [figures](int r) { return figureText(figures(r).examPart, 3); }, 56));
-    add(ColTermGrade, columns::grade(second ? QStringLiteral("2do Quim") : QStringLiteral("Prom. Quim."), termField(t),
-                                     false, 60));
+    add(ColExamPart, columns::computed(
+                         QStringLiteral("20%"), [figures](int r) { return figureText(figures(r).examPart, 3); }, 56));
+    add(ColTermGrade,
+        columns::grade(second ? QStringLiteral("2do Quim") : QStringLiteral("Prom. Quim."), termField(t), false, 60));
     if (second) {
         add(ColFinalAverage, columns::grade(QStringLiteral("Prom Final"), finalAverageField(), false, 60));
-        add(ColPromoted, columns::computed(QStringLiteral("Promovido"), [area](int r) {
-            return promotionText(area->table()->value(r, yearResultField()).asText());
-        }, 84, Qt::AlignCenter));
+        add(ColPromoted,
+            columns::computed(
+                QStringLiteral("Promovido"),
+                [area](int r) { return promotionText(area->table()->value(r, yearResultField()).asText()); }, 84,
+                Qt::AlignCenter));
     } else {
-        add(ColQuality, columns::computed(QStringLiteral("Cuali tativa"), [area, vars](int r) {
-            const Table* table = area->table();
-            const Decimal grade = table->value(r, termField(1)).asNumber();
-            return table->value(r, QStringLiteral("cuan")).asText().startsWith(QLatin1Char('S')) ? club_(*vars, grade)
-                                                                                                : cuali(*vars, grade);
-        }, 84, Qt::AlignCenter));
+        add(ColQuality, columns::computed(
+                            QStringLiteral("Cuali tativa"),
+                            [area, vars](int r) {
+                                const Table* table = area->table();
+                                const Decimal grade = table->value(r, termField(1)).asNumber();
+                                return table->value(r, QStringLiteral("cuan")).asText().startsWith(QLatin1Char('S'))
+                                           ? club_(*vars, grade)
+                                           : cuali(*vars, grade);
+                            },
+                            84, Qt::AlignCenter));
     }
     g->addColumns(std::move(cols));
 

@@ -12,8 +12,21 @@ class ExamSheetWindow : public SheetFrame {
 public:
     // Grid columns, by what they show; column() gives a column's place in the term's grid.
     enum Column {
-        ColName, ColRecno, ColTerm1, ColPartial1, ColPartial2, ColPartial3, ColSum, ColAverage, ColPartialsPart,
-        ColExam, ColExamPart, ColTermGrade, ColFinalAverage, ColPromoted, ColQuality
+        ColName,
+        ColRecno,
+        ColTerm1,
+        ColPartial1,
+        ColPartial2,
+        ColPartial3,
+        ColSum,
+        ColAverage,
+        ColPartialsPart,
+        ColExam,
+        ColExamPart,
+        ColTermGrade,
+        ColFinalAverage,
+        ColPromoted,
+        ColQuality
     };
 
     ExamSheetWindow(Session& session, int term, QWidget* parent = nullptr);

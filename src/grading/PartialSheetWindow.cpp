@@ -84,14 +84,17 @@ void PartialSheetWindow::buildGrid()
     for (int k = 1; k <= 6; ++k)
         cols.push_back(columns::grade(QString::number(k <= 3 ? k : k - 3), gradeField(t, p, k)));
     cols.push_back(columns::grade(QStringLiteral("Prom."), partialName, false, 52));
-    cols.push_back(columns::computed(QString(), [area, vars, partialName](int recno) {
-        const Table* table = area->table();
-        const Decimal grade = table->value(recno, partialName).asNumber();
-        if (grade.isZero())
-            return QString();
-        return table->value(recno, QStringLiteral("cuan")).startsWith(QStringLiteral("S")) ? club_(*vars, grade)
-                                                                                           : cuali(*vars, grade);
-    }, 88, Qt::AlignCenter));
+    cols.push_back(columns::computed(
+        QString(),
+        [area, vars, partialName](int recno) {
+            const Table* table = area->table();
+            const Decimal grade = table->value(recno, partialName).asNumber();
+            if (grade.isZero())
+                return QString();
+            return table->value(recno, QStringLiteral("cuan")).startsWith(QStringLiteral("S")) ? club_(*vars, grade)
+                                                                                               : cuali(*vars, grade);
+        },
+        88, Qt::AlignCenter));
     cols.push_back(columns::letter(QStringLiteral("Ambiente físico"), componentField(t, p, 1), false, 72));
     cols.push_back(columns::letter(QStringLiteral("Relaciones interpers."), componentField(t, p, 2), false, 84));
     cols.push_back(columns::letter(QStringLiteral("Comp."), letterField(t, p), false));
@@ -204,18 +207,16 @@ void PartialSheetWindow::onCellLeft(int column, int)
     QString error;
     bool stored = true;
     switch (column) {
-    case ColIns1: case ColIns2: case ColIns3: case ColRef1: case ColRef2: case ColRef3:
-        stored = calc_parcial(vars, m_area, m_term, m_partial, true, &error);
-        break;
+    case ColIns1:
+    case ColIns2:
+    case ColIns3:
+    case ColRef1:
+    case ColRef2:
+    case ColRef3: stored = calc_parcial(vars, m_area, m_term, m_partial, true, &error); break;
     case ColComp1:
-    case ColComp2:
-        stored = calc_comportamiento(m_area, m_term, m_partial, column == ColComp1 ? 1 : 2, &error);
-        break;
-    case ColLetter:
-        stored = checkTypedLetter(m_area, m_term, m_partial, &error);
-        break;
-    default:
-        break;  // absences are taken as typed
+    case ColComp2: stored = calc_comportamiento(m_area, m_term, m_partial, column == ColComp1 ? 1 : 2, &error); break;
+    case ColLetter: stored = checkTypedLetter(m_area, m_term, m_partial, &error); break;
+    default: break;  // absences are taken as typed
     }
     if (!stored)
         tellWriteFailure(error);

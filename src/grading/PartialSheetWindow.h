@@ -12,8 +12,22 @@ class PartialSheetWindow : public SheetFrame {
 public:
     // Grid columns in display order.
     enum Column {
-        ColName, ColIns1, ColIns2, ColIns3, ColRef1, ColRef2, ColRef3, ColPartial, ColQuality,
-        ColComp1, ColComp2, ColLetter, ColUnjustified, ColJustified, ColRecno, ColumnCount
+        ColName,
+        ColIns1,
+        ColIns2,
+        ColIns3,
+        ColRef1,
+        ColRef2,
+        ColRef3,
+        ColPartial,
+        ColQuality,
+        ColComp1,
+        ColComp2,
+        ColLetter,
+        ColUnjustified,
+        ColJustified,
+        ColRecno,
+        ColumnCount
     };
 
     PartialSheetWindow(Session& session, int term, int partial, QWidget* parent = nullptr);

@@ -89,15 +89,19 @@ public:
     }
     void textColumn(const QString& header, const QString& field)
     {
-        column(header, Qt::AlignHCenter, [field](const Table& t, int r) { return stripped(t.value(r, field).asText()); });
+        column(header, Qt::AlignHCenter,
+               [field](const Table& t, int r) { return stripped(t.value(r, field).asText()); });
     }
     void numberAndName(const QString& nameHeader = QStringLiteral("Apellidos y Nombres"))
     {
         column(QStringLiteral("No."), Qt::AlignRight, [](const Table&, int r) { return QString::number(r); });
-        column(nameHeader, Qt::AlignLeft, [](const Table& t, int r) {
-            return stripped(t.value(r, QStringLiteral("apellid")).asText()) + QLatin1Char(' ')
-                   + stripped(t.value(r, QStringLiteral("nombres")).asText());
-        }, true);
+        column(
+            nameHeader, Qt::AlignLeft,
+            [](const Table& t, int r) {
+                return stripped(t.value(r, QStringLiteral("apellid")).asText()) + QLatin1Char(' ')
+                       + stripped(t.value(r, QStringLiteral("nombres")).asText());
+            },
+            true);
     }
     // The standard or club text of a grade field, by the row's `cuan`.
     void qualityColumn(const QString& field)
@@ -107,7 +111,8 @@ public:
             const Decimal g = t.value(r, field).asNumber();
             if (g.isZero())
                 return QString();
-            return t.value(r, QStringLiteral("cuan")).startsWith(QStringLiteral("S")) ? club_(*vars, g) : cuali(*vars, g);
+            return t.value(r, QStringLiteral("cuan")).startsWith(QStringLiteral("S")) ? club_(*vars, g)
+                                                                                      : cuali(*vars, g);
         });
     }
 
@@ -205,7 +210,8 @@ void partialColumns(Builder& b, const Name& n, bool absences)
 {
     const int t = n.term;
     const int p = n.partial;
-    const bool three = n.family == Family::Three || n.family == Family::TypedLetter || n.family == Family::AbsencesThree;
+    const bool three = n.family == Family::Three || n.family == Family::TypedLetter
+                       || n.family == Family::AbsencesThree;
     const int inputs = three ? 3 : 2;
     for (int k = 1; k <= inputs; ++k)
         b.gradeColumn(QStringLiteral("Insumo\n%1").arg(QString::number(k)), gradeField(t, p, k));
@@ -235,7 +241,8 @@ void examColumns(Builder& b, int term)
         b.gradeColumn(QStringLiteral("1er\nQuim"), termField(1));
     for (int k = 1; k <= 3; ++k)
         b.gradeColumn(QStringLiteral("Parcial\n%1").arg(QString::number(k)), p(k));
-    b.column(QStringLiteral("Suman"), Qt::AlignRight, [figures](const Table& tb, int r) { return gradeText(figures(tb, r).sum); });
+    b.column(QStringLiteral("Suman"), Qt::AlignRight,
+             [figures](const Table& tb, int r) { return gradeText(figures(tb, r).sum); });
     b.column(QStringLiteral("Promedio\nParcial"), Qt::AlignRight,
              [figures](const Table& tb, int r) { return gradeText(figures(tb, r).average); });
     b.column(QStringLiteral("80%"), Qt::AlignRight, [figures](const Table& tb, int r) {
@@ -269,7 +276,8 @@ QString gradesReportName(const Variables& vars, int term, int partial)
 
 QString absencesReportName(const Variables& vars, int term, int partial)
 {
-    return prefix(term, partial) + (vars.isEmpty(QStringLiteral("it_n3")) ? QStringLiteral("f-2") : QStringLiteral("f-3"));
+    return prefix(term, partial)
+           + (vars.isEmpty(QStringLiteral("it_n3")) ? QStringLiteral("f-2") : QStringLiteral("f-3"));
 }
 
 const QStringList& reportNames()

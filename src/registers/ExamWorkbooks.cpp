@@ -100,11 +100,17 @@ void fillTermRegister(Session& session, WorkbookSheet& s, int term, bool belowSe
     s.setText(3, 5, QStringLiteral("Asignatura: ") + t.subject);
     s.setText(2, last, QStringLiteral("Año Lectivo: ") + vars.text(QStringLiteral("it_anolec")));
     s.setText(3, last, vars.text(QStringLiteral("tri")));
-    const QString heads[last] = {QStringLiteral("APELLIDOS/NOMBRES"), QStringLiteral("1er.P."), QStringLiteral("2do.P."),
-                                 QStringLiteral("3er.P."), QStringLiteral("Prom."), QStringLiteral("80%"),
-                                 QStringLiteral("Exam."), QStringLiteral("20%"),
+    const QString heads[last] = {QStringLiteral("APELLIDOS/NOMBRES"),
+                                 QStringLiteral("1er.P."),
+                                 QStringLiteral("2do.P."),
+                                 QStringLiteral("3er.P."),
+                                 QStringLiteral("Prom."),
+                                 QStringLiteral("80%"),
+                                 QStringLiteral("Exam."),
+                                 QStringLiteral("20%"),
                                  term == 1 ? QStringLiteral("Nota 1Q.") : QStringLiteral("Nota 2Q."),
-                                 QStringLiteral("Cualit."), QStringLiteral("RECOMENDACIONES"),
+                                 QStringLiteral("Cualit."),
+                                 QStringLiteral("RECOMENDACIONES"),
                                  QStringLiteral("Plan de Mejoras")};
     for (int c = 0; c < last; ++c)
         s.setText(4, c + 1, heads[c]);
@@ -161,8 +167,12 @@ void fillYearSummary(Session& session, WorkbookSheet& s)
     const TitleData t = titleRows(session, s, cls);
     s.setText(2, 4, QStringLiteral("Año Lectivo: ") + vars.text(QStringLiteral("it_anolec")));
     s.setText(3, 4, QStringLiteral("Asignatura: ") + t.subject);
-    const QString heads[last] = {QStringLiteral("APELLIDOS/NOMBRES"), QStringLiteral("1er.Q."), QStringLiteral("2do.Q."),
-                                 QStringLiteral("Final"), QStringLiteral(" "), QStringLiteral("Promovido")};
+    const QString heads[last] = {QStringLiteral("APELLIDOS/NOMBRES"),
+                                 QStringLiteral("1er.Q."),
+                                 QStringLiteral("2do.Q."),
+                                 QStringLiteral("Final"),
+                                 QStringLiteral(" "),
+                                 QStringLiteral("Promovido")};
     for (int c = 0; c < last; ++c)
         s.setText(4, c + 1, heads[c]);
     s.format({4, 1, 4, last}, FormatPatch::color(kHeaderColor));

@@ -11,8 +11,8 @@ struct ColumnWidthSetting {
 };
 
 struct RegisterLayout {
-    int slotCount = 6;    // N: 6, 15 or 10
-    int insumos = 2;  // K: 2 or 3
+    int slotCount = 6;  // N: 6, 15 or 10
+    int insumos = 2;    // K: 2 or 3
     // The 15/3 departure: reinforcement heads "RA k", one empty column "-" in place of the
     // reinforced insumo columns, no slot legend.
     bool dashColumn = false;
@@ -38,11 +38,11 @@ struct RegisterLayout {
     int secretaryColumn = 9;
     int thirdSignatoryColumn = 18;
     int zoom = 68;
-    double heights[3] = {15, 14, 12};  // rows 8 to 100: m < 40, m < 42, otherwise
-    int legendInsumos = 2;             // insumos whose slotCount get a legend
-    bool linesAfterBlocks = false;     // grey verticals from the first reinforcement column on
-    int centredFirst = 0, centredLast = 0;  // whole columns centred
-    int boldFirst = 0, boldLast = 0;        // whole columns bold
+    double heights[3] = {15, 14, 12};        // rows 8 to 100: m < 40, m < 42, otherwise
+    int legendInsumos = 2;                   // insumos whose slotCount get a legend
+    bool linesAfterBlocks = false;           // grey verticals from the first reinforcement column on
+    int centredFirst = 0, centredLast = 0;   // whole columns centred
+    int boldFirst = 0, boldLast = 0;         // whole columns bold
     std::vector<ColumnWidthSetting> widths;  // in the order they are set
 
     double bodyHeight(int m) const { return m < 40 ? heights[0] : m < 42 ? heights[1] : heights[2]; }

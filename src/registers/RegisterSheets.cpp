@@ -43,7 +43,8 @@ TitleData readTitle(Session& session, WorkArea& cls)
 {
     TitleData t;
     WorkArea* sections = session.areas().area(area::kSections);
-    t.section = sections && sections->isOpen() ? withoutTrailingBlanks(sections->text(QStringLiteral("nom_ext"))) : QString();
+    t.section = sections && sections->isOpen() ? withoutTrailingBlanks(sections->text(QStringLiteral("nom_ext")))
+                                               : QString();
     t.curso = cls.text(QStringLiteral("curso"));
     t.level = withoutTrailingBlanks(niv_(session.vars(), t.curso));
     t.paral = cls.text(QStringLiteral("paral"));
@@ -206,8 +207,7 @@ void fillRegister(Session& session, WorkbookSheet& s, int term, int partial, int
     cls.goTop();
     const QString curso = cls.text(QStringLiteral("curso"));
     const bool vice = curso.startsWith(u'B') || curso.startsWith(u'D');
-    s.setText(sig, L.thirdSignatoryColumn,
-              vice ? QStringLiteral("VICERRECTOR") : QStringLiteral("COORDINADOR DE EGB"));
+    s.setText(sig, L.thirdSignatoryColumn, vice ? QStringLiteral("VICERRECTOR") : QStringLiteral("COORDINADOR DE EGB"));
 
     // Page setup.
     PageSetup& pg = s.pageSetup();
@@ -235,7 +235,7 @@ void fillSummary(Session& session, WorkbookSheet& s, int term, int partial)
     s.setText(3, 1, t.level + QStringLiteral(" Paralelo:") + t.paral);
     s.setText(3, 6, QStringLiteral("Asignatura: ") + t.subject);
     static const char* const heads[] = {"APELLIDOS/NOMBRES", "Insumo 1", "Insumo 2", "Insumo 3",
-                                        "Re.Aca.1", "Re.Aca.2", "Re.Aca.3"};
+                                        "Re.Aca.1",          "Re.Aca.2", "Re.Aca.3"};
     for (int c = 0; c < 7; ++c)
         s.setText(4, c + 1, QString::fromUtf8(heads[c]));
     static const char* const partials[] = {"1er.P.", "2do.P.", "3er.P."};
@@ -247,7 +247,9 @@ void fillSummary(Session& session, WorkbookSheet& s, int term, int partial)
     const QString behaviourName = letterField(term, partial);
     int row = 5;
     for (; !cls.eof(); cls.skip(), ++row) {
-        s.setText(row, 1, withoutTrailingBlanks(cls.text(QStringLiteral("apellid"))) + u' ' + cls.text(QStringLiteral("nombres")));
+        s.setText(row, 1,
+                  withoutTrailingBlanks(cls.text(QStringLiteral("apellid"))) + u' '
+                      + cls.text(QStringLiteral("nombres")));
         for (int k = 1; k <= 7; ++k) {
             const Decimal v = cls.number(k <= 6 ? gradeField(term, partial, k) : partialName);
             const int c = k + 1;

@@ -14,11 +14,11 @@ void registro_excel(Session& session, int term, int partial, int slotCount)
         // Only the student the grid stands on is looked at; at the end of the table every
         // grade reads 0 and nothing is asked.
         const WorkArea& cls = *session.areas().area(area::kClassTable);
-        const bool seventh = cls.number(slotField(1, 7)) > Decimal()
-                             || cls.number(slotField(2, 7)) > Decimal()
+        const bool seventh = cls.number(slotField(1, 7)) > Decimal() || cls.number(slotField(2, 7)) > Decimal()
                              || cls.number(slotField(3, 7)) > Decimal();
-        if (seventh && !session.messages().ask(QStringLiteral("Al parecer existen mas 6 Casillas\r"
-                                                              "Continuar el envío ?")))
+        if (seventh
+            && !session.messages().ask(QStringLiteral("Al parecer existen mas 6 Casillas\r"
+                                                      "Continuar el envío ?")))
             return;
         SlotDetails::reload(session.vars(), session.folder(), nullptr);
     }

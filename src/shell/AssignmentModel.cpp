@@ -31,8 +31,7 @@ const std::vector<AssignmentModel::Column>& AssignmentModel::columns()
     return cols;
 }
 
-AssignmentModel::AssignmentModel(WorkArea& area, QObject* parent)
-    : QAbstractTableModel(parent), m_area(area)
+AssignmentModel::AssignmentModel(WorkArea& area, QObject* parent) : QAbstractTableModel(parent), m_area(area)
 {
     if (!m_area.isOpen())
         return;

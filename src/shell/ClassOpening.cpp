@@ -15,7 +15,8 @@ namespace talvero {
 
 namespace {
 
-const QString kMissingTable = QStringLiteral("No existe este paralelo\rAcudir a Secretaría\resta mal cargada su memoria");
+const QString kMissingTable =
+    QStringLiteral("No existe este paralelo\rAcudir a Secretaría\resta mal cargada su memoria");
 const QString kEmptyTable = QStringLiteral("Nomina en blanco mal cargado el paralelo");
 const QString kNoCeiling = QStringLiteral("El archivo G_INSTIT.MEM no tiene la nota máxima it_pt como número\r"
                                           "Acudir a Secretaría");
@@ -102,9 +103,8 @@ bool openClass(Session& session, ClassButton button, const ClassFormRunner& runn
     }
     WorkArea& classArea = *areas.area(area::kClassTable);
     Table& table = *classArea.table();
-    const QStringList missing =
-        missingFields(table, requiredClassFields(button == ClassButton::Notas, tr, parcial,
-                                                 !vars.isEmpty(QStringLiteral("it_n3"))));
+    const QStringList missing = missingFields(table, requiredClassFields(button == ClassButton::Notas, tr, parcial,
+                                                                         !vars.isEmpty(QStringLiteral("it_n3"))));
     if (table.recordCount() > 0 && !missing.isEmpty()) {
         const QString text = QStringLiteral("La tabla %1 no tiene los campos:\r%2\rAcudir a Secretaría")
                                  .arg(table.name(), missing.join(QStringLiteral(", ")));
@@ -121,7 +121,7 @@ bool openClass(Session& session, ClassButton button, const ClassFormRunner& runn
         if (const auto detailsPath = session.folder().pathFor(detailsName);
             !detailsPath || !SlotDetails::prepare(vars, *detailsPath, &detailsError))
             session.messages().stop(detailsError.isEmpty() ? QStringLiteral("Detalles de casillas no disponibles")
-                                                            : detailsError);
+                                                           : detailsError);
     }
 
     if (table.recordCount() == 0) {

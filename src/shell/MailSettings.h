@@ -10,9 +10,9 @@ namespace talvero {
 class Session;
 
 struct MailSettings {
-    bool loaded = false;     // the file exists and could be read
-    QString password;        // em_pass
-    QSet<QString> defined;   // the names the file holds, in lower case
+    bool loaded = false;    // the file exists and could be read
+    QString password;       // em_pass
+    QSet<QString> defined;  // the names the file holds, in lower case
 };
 
 // Arrays of the file are not taken.

@@ -11,8 +11,8 @@
 namespace talvero {
 
 MainWindow::MainWindow(Session& session, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                              | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint),
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                              | Qt::WindowMinMaxButtonsHint),
       m_session(session), m_canvas(new QWidget(this))
 {
     setCentralWidget(m_canvas);
@@ -63,8 +63,7 @@ void MainWindow::installMenu()
 int MainWindow::clientRows() const
 {
     const int menu = menuBar() && menuBar()->isVisible() ? menuBar()->height() : 0;
-    const int h = centralWidget() && centralWidget()->isVisible() ? centralWidget()->height()
-                                                                   : height() - menu;
+    const int h = centralWidget() && centralWidget()->isVisible() ? centralWidget()->height() : height() - menu;
     return h / QFontMetrics(font()).height();
 }
 

@@ -45,7 +45,8 @@ bool StartUp::loadSchoolSettings()
         m_session.messages().stop(QStringLiteral("No Existe Archivo  G_INSTIT.MEM "));
         return false;
     }
-    for (const char16_t* name : {u"it_nombre", u"it_anolec", u"it_rector", u"it_rec1", u"it_secre", u"it_sec1", u"largo"})
+    for (const char16_t* name :
+         {u"it_nombre", u"it_anolec", u"it_rector", u"it_rec1", u"it_secre", u"it_sec1", u"largo"})
         vars.set(QString::fromUtf16(name), Value::logical(false));
     QString error;
     if (!vars.loadAdditive(*path, &error)) {
@@ -115,7 +116,8 @@ bool StartUp::prepare()
     first.goTop();
     if (first.recordCount() == 0) {
         m_session.areas().closeAll();
-        m_session.messages().stop(QStringLiteral("El archivo G_PROF_TMP.DBF no tiene asignaturas\rAcudir a Secretaría"));
+        m_session.messages()
+            .stop(QStringLiteral("El archivo G_PROF_TMP.DBF no tiene asignaturas\rAcudir a Secretaría"));
         return false;
     }
 

@@ -57,8 +57,7 @@ QString plainName(const QString& name)
     out.reserve(name.size());
     for (const QChar c : name) {
         const char16_t u = c.unicode();
-        const bool bad = u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0)
-            || QStringView(u"/\\:*?\"<>|").contains(c);
+        const bool bad = u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0) || QStringView(u"/\\:*?\"<>|").contains(c);
         out += bad ? QLatin1Char('_') : c;
     }
     return TeacherFolder::safeName(out) ? out : QStringLiteral("_") + out;
@@ -87,7 +86,8 @@ Names makeNames(Session& s, const QString& teacherAddress, bool withMail)
     WorkArea* a = s.areas().area(area::kAssignments);
     const QString nomPro = a ? a->text(QStringLiteral("nom_pro")) : QString();
     const QString codPro = a ? a->text(QStringLiteral("cod_pro")) : QString();
-    n.term = a ? submissionTerm(a->number(QStringLiteral("tr")), a->number(QStringLiteral("parcial"))) : SubmissionTerm{};
+    n.term = a ? submissionTerm(a->number(QStringLiteral("tr")), a->number(QStringLiteral("parcial")))
+               : SubmissionTerm{};
     const QString name = plainName(n.term.tag + firstWord(nomPro) + QLatin1Char('-') + ZipBackend::trimBlanks(codPro));
     n.subfolder = n.folderPath + name;
     n.archive = n.subfolder + QStringLiteral(".zip");
@@ -96,7 +96,7 @@ Names makeNames(Session& s, const QString& teacherAddress, bool withMail)
     const Variables& v = s.vars();
     n.when = QDateTime::currentDateTime();
     n.subject = ZipBackend::trimBlanks(v.text(QStringLiteral("it_seccion"))) + QLatin1Char('-') + n.term.tag
-        + QLatin1Char(' ') + ZipBackend::trimBlanks(nomPro);
+                + QLatin1Char(' ') + ZipBackend::trimBlanks(nomPro);
     const QStringList lines{
         v.text(QStringLiteral("it_nombre")),
         QStringLiteral("Año Lectivo: ") + v.text(QStringLiteral("it_anolec")),
@@ -126,12 +126,12 @@ QString copyErrorText(bool mail, const QString& failed)
                               QStringLiteral("Intene crear una carpeta C:\\K_TIVAR16 y copiar todo en ella"),
                               QStringLiteral("o copiar en un flash bajo la carpeta \\K_TIVAR16 y llevar a secretaría")})
                    .join(kCR)
-            + which;
+               + which;
     return (QStringList{QStringLiteral("Error comprimir, razones:")} + common
             + QStringList{QStringLiteral("Intente crear una carpeta C:\\K_TIVAR y copiar todo en ella"),
                           QStringLiteral("o copiar en un flash bajo la carpeta \\K_TIVAR y llevar a secretaría")})
                .join(kCR)
-        + which;
+           + which;
 }
 
 // Empties and removes a folder without following links (a link itself is removed). A plain
@@ -255,7 +255,8 @@ void copyTables(MessageService& m, const Names& n, bool mail)
     // Without the subfolder no copy can be made, and no table is to blame.
     const QFileInfo sub(n.subfolder);
     const bool subfolderMade = sub.isDir() && !sub.isSymLink();
-    for (const QString& pattern : {QStringLiteral("0*.dbf"), QStringLiteral("g_*.dbf"), QStringLiteral("g_instit.mem")}) {
+    for (const QString& pattern :
+         {QStringLiteral("0*.dbf"), QStringLiteral("g_*.dbf"), QStringLiteral("g_instit.mem")}) {
         const CopyResult r = copyPattern(folder, pattern, n.subfolder);
         if (!r.ok) {
             m.stop(copyErrorText(mail, subfolderMade ? r.failed : QString()));
@@ -332,15 +333,15 @@ bool enviarNotasEmail(Session& session, QWidget*)
     Variables& v = session.vars();
     const MailSettings mail = loadMailSettings(session);
     const QString account = ZipBackend::trimBlanks(v.text(QStringLiteral("em_mail")));
-    const QString teacherAddress = mail.defined.contains(QStringLiteral("em_prof"))
-        ? v.text(QStringLiteral("em_prof"))
-        : session.settings().productAccount;
+    const QString teacherAddress = mail.defined.contains(QStringLiteral("em_prof")) ? v.text(QStringLiteral("em_prof"))
+                                                                                    : session.settings().productAccount;
     const QString recipient = mail.defined.contains(QStringLiteral("em_secr")) ? v.text(QStringLiteral("em_secr"))
                                                                                : QStringLiteral("Secretaría");
 
     const bool again = session.folder().exists(QStringLiteral("filenvio.mem"));
-    const bool yes = again ? m.ask(QStringLiteral("Ya hubo un envío exitoso") + kCR + QStringLiteral("Desea enviar nuevamente ?"))
-                           : m.ask(QStringLiteral("Seguro de enviar Base de Notas ?") + kCR + QStringLiteral("a: ") + recipient);
+    const bool yes =
+        again ? m.ask(QStringLiteral("Ya hubo un envío exitoso") + kCR + QStringLiteral("Desea enviar nuevamente ?"))
+              : m.ask(QStringLiteral("Seguro de enviar Base de Notas ?") + kCR + QStringLiteral("a: ") + recipient);
     if (!yes)
         return false;
 
@@ -362,7 +363,8 @@ bool enviarNotasEmail(Session& session, QWidget*)
     req.subject = n.subject;
     req.body = n.body;
     req.attachment = n.archive;
-    req.sendingStatus = QStringLiteral("enviando email : ") + n.archive + kCR + QStringLiteral("Tomara algunos minutos ...espere");
+    req.sendingStatus = QStringLiteral("enviando email : ") + n.archive + kCR
+                        + QStringLiteral("Tomara algunos minutos ...espere");
     const bool sent = enviar_email(m, session.settings(), req);
 
     if (sent) {
@@ -373,8 +375,8 @@ bool enviarNotasEmail(Session& session, QWidget*)
             m.stop(error.isEmpty() ? QStringLiteral("No se pudo grabar filenvio.mem") : error);
     } else {
         m.notice(QStringLiteral("Causas:") + kCR
-                 + QStringLiteral("1. esta trabajando en el escritorio, crear carpeta TALVERO en C: y trabaje en ella") + kCR
-                 + QStringLiteral("2. No tiene acceso a internet"));
+                 + QStringLiteral("1. esta trabajando en el escritorio, crear carpeta TALVERO en C: y trabaje en ella")
+                 + kCR + QStringLiteral("2. No tiene acceso a internet"));
     }
 
     removeFolder(n.subfolder);

@@ -72,8 +72,7 @@ TeacherPanel::TeacherPanel(Session& session, QWidget* parent, Actions actions)
         // The current row stays highlighted while another control has the focus.
         QPalette p = m_grid->palette();
         p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
-        p.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                   p.color(QPalette::Active, QPalette::HighlightedText));
+        p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
         m_grid->setPalette(p);
     }
     const int widths[] = {60, 110, 80, 50, 220, 220};
@@ -85,8 +84,7 @@ TeacherPanel::TeacherPanel(Session& session, QWidget* parent, Actions actions)
     // Display boxes of the current assignment.
     auto* boxes = new QGridLayout;
     const std::pair<const char16_t*, const char16_t*> left[] = {
-        {u"Materia:", u"nom_mat"}, {u"Docente:", u"nom_pro"}, {u"Paralelo:", u"paral"},
-        {u"Especialidad:", u"descrip"}};
+        {u"Materia:", u"nom_mat"}, {u"Docente:", u"nom_pro"}, {u"Paralelo:", u"paral"}, {u"Especialidad:", u"descrip"}};
     const std::pair<const char16_t*, const char16_t*> right[] = {
         {u"Grado /Curso:", u"curso"}, {u"Cod_ext:", u"cod_ext"}, {u"Cod_mat:", u"cod_mat"}};
     auto place = [&](const auto& list, int column) {
@@ -135,7 +133,8 @@ TeacherPanel::TeacherPanel(Session& session, QWidget* parent, Actions actions)
     hints->setSpacing(0);
     hints->addWidget(plainLabel(QStringLiteral("NOTA: si tiene problema al enviar email"), this));
     hints->addWidget(plainLabel(QStringLiteral("UTILIZAR: Comprimir Archivos (para crear un archivo .ZIP)"), this));
-    hints->addWidget(plainLabel(QStringLiteral("Este archivo lo puede enviar a Secretaría desde su correo electrónico"), this));
+    hints->addWidget(plainLabel(QStringLiteral("Este archivo lo puede enviar a Secretaría desde su correo electrónico"),
+                                this));
     layout->addLayout(hints);
 
     connect(notas, &QPushButton::clicked, this, [this] {

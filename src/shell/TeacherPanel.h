@@ -50,7 +50,7 @@ private:
     QTableView* m_grid = nullptr;
     QLineEdit* m_tri1 = nullptr;
     QLineEdit* m_tri2 = nullptr;
-    std::vector<std::pair<QString, QLineEdit*>> m_boxes;  // label, box
+    std::vector<std::pair<QString, QLineEdit*>> m_boxes;   // label, box
     std::vector<std::pair<QString, QString>> m_boxFields;  // label, field
     QLabel* m_yearLine = nullptr;
     bool m_closedDown = false;

@@ -70,10 +70,11 @@ mensaje::mensaje(Session& session, QWidget* parent)
         grid->addWidget(box, row++, 1);
     }
     grid->addWidget(new QLabel(QStringLiteral("Nota:"), form), row++, 0, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Si por alguna razón no existe una asignatura o no consta un estudiante o "
-                                              "la nómina del paralelo esta vacía;"),
-                               form),
-                    row++, 0, 1, 2);
+    grid->addWidget(
+        new QLabel(QStringLiteral("Si por alguna razón no existe una asignatura o no consta un estudiante o "
+                                  "la nómina del paralelo esta vacía;"),
+                   form),
+        row++, 0, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("ACUDA A SECRETARÍA DEL PLANTEL."), form), row++, 0, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("El diseñador del sistema no tiene acceso ni relación alguna con las "
                                               "notas y datos del plantel."),
@@ -119,8 +120,8 @@ void mensaje::send()
     const SystemSettings& settings = s.settings();
     const MailSettings mail = loadMailSettings(s);
     const QString from = mail.loaded && mail.defined.contains(QStringLiteral("em_prof"))
-        ? s.vars().text(QStringLiteral("em_prof"))
-        : settings.productAccount;
+                             ? s.vars().text(QStringLiteral("em_prof"))
+                             : settings.productAccount;
 
     m.status(QStringLiteral("chequeando la existencia de internet "));
     if (IsInterNetActive(settings))

@@ -40,7 +40,8 @@ inline QByteArray runPython(const QStringList& args, bool* ok = nullptr)
     if (ok)
         *ok = good;
     else
-        EXPECT_TRUE(good) << args.join(QLatin1Char(' ')).toStdString() << "\n" << p.readAllStandardError().toStdString();
+        EXPECT_TRUE(good) << args.join(QLatin1Char(' ')).toStdString() << "\n"
+                          << p.readAllStandardError().toStdString();
     return p.readAllStandardOutput();
 }
 

@@ -11,13 +11,13 @@ namespace {
 QString pythonDecode(int codePage)
 {
     QProcess p;
-    const QString script = QStringLiteral(
-        "import sys\n"
-        "out = ''\n"
-        "for b in range(128, 256):\n"
-        "    try: out += bytes([b]).decode('cp%1')\n"
-        "    except UnicodeDecodeError: out += chr(b)\n"
-        "sys.stdout.buffer.write(out.encode('utf-8'))\n").arg(codePage);
+    const QString script = QStringLiteral("import sys\n"
+                                          "out = ''\n"
+                                          "for b in range(128, 256):\n"
+                                          "    try: out += bytes([b]).decode('cp%1')\n"
+                                          "    except UnicodeDecodeError: out += chr(b)\n"
+                                          "sys.stdout.buffer.write(out.encode('utf-8'))\n")
+                               .arg(codePage);
     p.start(QStringLiteral(TALVERO_PYTHON), {QStringLiteral("-c"), script});
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
@@ -50,7 +50,10 @@ TEST(CodePage, SpanishTextIn1252)
     bool ok = false;
     const QByteArray bytes = encodeCodePage(name, 1252, &ok);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(bytes, QByteArray("PE\xD1" "AFIEL N\xDA\xD1" "EZ Jos\xE9 Mar\xED" "a \xBF?"));
+    EXPECT_EQ(bytes, QByteArray("PE\xD1"
+                                "AFIEL N\xDA\xD1"
+                                "EZ Jos\xE9 Mar\xED"
+                                "a \xBF?"));
     EXPECT_EQ(decodeCodePage(bytes, 0), name);  // unmarked reads as 1252
     EXPECT_EQ(decodeCodePage(bytes, 9999), name);
     EXPECT_EQ(decodeCodePage(QByteArray("\xA4", 1), 850), QStringLiteral("ñ"));
@@ -73,8 +76,8 @@ TEST(CodePage, UnencodableBecomesQuestionMark)
 TEST(CodePage, MarkBytes)
 {
     const std::pair<unsigned char, int> cases[] = {
-        {0x01, 437}, {0x02, 850}, {0x03, 1252}, {0x64, 852}, {0xC8, 1250}, {0xC9, 1251},
-        {0x00, 1252}, {0x57, 1252}, {0xFF, 1252},
+        {0x01, 437},  {0x02, 850},  {0x03, 1252}, {0x64, 852},  {0xC8, 1250},
+        {0xC9, 1251}, {0x00, 1252}, {0x57, 1252}, {0xFF, 1252},
     };
     for (const auto& [mark, cp] : cases)
         EXPECT_EQ(codePageFromMark(mark), cp) << int(mark);

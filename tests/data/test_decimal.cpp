@@ -22,11 +22,23 @@ std::string str(const Decimal& v)
 
 TEST(Decimal, ParsesNumericFieldText)
 {
-    struct Case { const char* text; const char* expected; };
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
     const Case cases[] = {
-        {"  8.12", "8.12"}, {"-0.50", "-0.5"}, {".5", "0.5"}, {"7.", "7"}, {"", "0"},
-        {"      ", "0"}, {"0", "0"}, {"+3.25", "3.25"}, {"-0", "0"}, {"007.100", "7.1"},
-        {" 201401.18 ", "201401.18"}, {"999999999999999.99", "999999999999999.99"},
+        {"  8.12", "8.12"},
+        {"-0.50", "-0.5"},
+        {".5", "0.5"},
+        {"7.", "7"},
+        {"", "0"},
+        {"      ", "0"},
+        {"0", "0"},
+        {"+3.25", "3.25"},
+        {"-0", "0"},
+        {"007.100", "7.1"},
+        {" 201401.18 ", "201401.18"},
+        {"999999999999999.99", "999999999999999.99"},
         {"0.1234567890123456789", "0.123456789012345678"},  // beyond 18 digits: cut
         {"-0.9999999999999999999", "-0.999999999999999999"},
     };
@@ -36,8 +48,8 @@ TEST(Decimal, ParsesNumericFieldText)
 
 TEST(Decimal, RefusesJunk)
 {
-    for (const char* junk : {"1.2.3", "abc", "1e5", "1,5", "-", ".", "+", "--1", "1 2", "*****",
-                             "12a", "0x10", "123456789012345678901234"})
+    for (const char* junk : {"1.2.3", "abc", "1e5", "1,5", "-", ".", "+", "--1", "1 2", "*****", "12a", "0x10",
+                             "123456789012345678901234"})
         EXPECT_FALSE(Decimal::parse(std::string_view(junk)).has_value()) << '"' << junk << '"';
     EXPECT_FALSE(Decimal::parse(QStringLiteral("8\u00B712")).has_value());
     EXPECT_EQ(str(*Decimal::parse(QStringLiteral(" 4.35"))), "4.35");
@@ -46,7 +58,11 @@ TEST(Decimal, RefusesJunk)
 TEST(Decimal, TruncatesTowardZeroExactly)
 {
     // The grade values themselves are in the Truncar table; here the cut's own edges.
-    struct Case { Decimal value; int decimals; const char* expected; };
+    struct Case {
+        Decimal value;
+        int decimals;
+        const char* expected;
+    };
     const Case cases[] = {
         {d("-7.565"), 2, "-7.56"},
         {d("-0.001"), 2, "0"},
@@ -58,18 +74,21 @@ TEST(Decimal, TruncatesTowardZeroExactly)
         {d("5.5"), 18, "5.5"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(str(c.value.truncated(c.decimals)), c.expected)
-            << str(c.value) << " to " << c.decimals;
+        EXPECT_EQ(str(c.value.truncated(c.decimals)), c.expected) << str(c.value) << " to " << c.decimals;
 }
 
 TEST(Decimal, RoundsHalfAwayFromZero)
 {
-    struct Case { const char* value; int decimals; const char* expected; };
+    struct Case {
+        const char* value;
+        int decimals;
+        const char* expected;
+    };
     const Case cases[] = {
-        {"2.345", 2, "2.35"}, {"-2.345", 2, "-2.35"}, {"2.344999", 2, "2.34"},
-        {"7.225", 2, "7.23"}, {"0.005", 2, "0.01"}, {"-0.005", 2, "-0.01"},
-        {"9.995", 2, "10"}, {"1.5", 0, "2"}, {"-1.5", 0, "-2"}, {"2.5", 0, "3"},
-        {"0.125", 2, "0.13"}, {"4.35", 1, "4.4"}, {"1.15", 1, "1.2"},
+        {"2.345", 2, "2.35"}, {"-2.345", 2, "-2.35"}, {"2.344999", 2, "2.34"}, {"7.225", 2, "7.23"},
+        {"0.005", 2, "0.01"}, {"-0.005", 2, "-0.01"}, {"9.995", 2, "10"},      {"1.5", 0, "2"},
+        {"-1.5", 0, "-2"},    {"2.5", 0, "3"},        {"0.125", 2, "0.13"},    {"4.35", 1, "4.4"},
+        {"1.15", 1, "1.2"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(str(d(c.value).rounded(c.decimals)), c.expected) << c.value;

@@ -51,8 +51,10 @@ protected:
         QJsonArray records;
         for (int i = 0; i < 3; ++i)
             records.append(QJsonArray{false, QJsonArray{QStringLiteral("PEREZ"), QStringLiteral("1.00")}});
-        writeTable(m_path, QJsonObject{{QStringLiteral("version"), 3}, {QStringLiteral("mark"), 3},
-                                       {QStringLiteral("fields"), fields}, {QStringLiteral("records"), records}});
+        writeTable(m_path, QJsonObject{{QStringLiteral("version"), 3},
+                                       {QStringLiteral("mark"), 3},
+                                       {QStringLiteral("fields"), fields},
+                                       {QStringLiteral("records"), records}});
         ASSERT_TRUE(QFile::exists(m_path));
         {
             std::lock_guard lock(g_mutex);

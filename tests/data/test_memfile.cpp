@@ -152,16 +152,20 @@ TEST(MemFile, DecodesHighBitTypesAndKeepsStoredNumberLayout)
 
     // Written without the high bit, every other byte as read.
     QByteArray expected = b;
-    for (qsizetype at : {qsizetype(11), qsizetype(11 + 49), qsizetype(11 + 89), qsizetype(11 + 129), qsizetype(11 + 162)})
+    for (qsizetype at :
+         {qsizetype(11), qsizetype(11 + 49), qsizetype(11 + 89), qsizetype(11 + 129), qsizetype(11 + 162)})
         expected[at] = char(expected[at] & 0x7F);
     EXPECT_EQ(encodeMem(*vars), expected);
 }
 
 TEST(MemFile, EmptyDatesAndNumberLayoutOfNewVariables)
 {
-    struct Case { double stored; bool empty; };
-    for (const Case& c : {Case{0.0, true}, Case{-5.0, true}, Case{1e99, true}, Case{1e100, true},
-                          Case{2440588.0, false}}) {
+    struct Case {
+        double stored;
+        bool empty;
+    };
+    for (const Case& c :
+         {Case{0.0, true}, Case{-5.0, true}, Case{1e99, true}, Case{1e100, true}, Case{2440588.0, false}}) {
         QByteArray b = header("F", 'D', 0, 0);
         b.append(reinterpret_cast<const char*>(&c.stored), 8);
         b.append('\x1A');
@@ -249,12 +253,11 @@ while b[p] != 0x1A:
     py.start(QStringLiteral(TALVERO_PYTHON), {QStringLiteral("-c"), script, path});
     ASSERT_TRUE(py.waitForFinished(30000));
     EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
-    EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()),
-              QStringLiteral("I101D C 'Lección oral        '\n"
-                             "IT_PT N '10 10 0'\n"
-                             "IT_B0 N '7.25 13 2'\n"
-                             "I101F D '2024-05-17'\n"
-                             "EM_FALT L '0'\n"));
+    EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()), QStringLiteral("I101D C 'Lección oral        '\n"
+                                                                            "IT_PT N '10 10 0'\n"
+                                                                            "IT_B0 N '7.25 13 2'\n"
+                                                                            "I101F D '2024-05-17'\n"
+                                                                            "EM_FALT L '0'\n"));
 
     const auto back = readMemFile(path, &error);
     ASSERT_TRUE(back) << error.toStdString();
@@ -279,12 +282,15 @@ TEST(MemFile, EndMarker)
 
 TEST(MemFile, RefusesMalformedFilesNamingThem)
 {
-    struct Case { const char* what; QByteArray bytes; };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
     QByteArray longText = textVar("T", "abc");
     longText[16] = char(200);  // length far past the end
     QByteArray bigArray = header("ARR", 'A', 0, 0) + QByteArray("\xFF\xFF\xFF\xFF", 4) + textVar("ARR", "x");
-    QByteArray nested = header("ARR", 'A', 0, 0) + QByteArray("\x01\x00\x00\x00", 4) + header("ARR", 'A', 0, 0) +
-                        QByteArray("\x01\x00\x00\x00", 4) + textVar("ARR", "x");
+    QByteArray nested = header("ARR", 'A', 0, 0) + QByteArray("\x01\x00\x00\x00", 4) + header("ARR", 'A', 0, 0)
+                        + QByteArray("\x01\x00\x00\x00", 4) + textVar("ARR", "x");
     const Case cases[] = {
         {"unknown type byte", header("X", 'Q', 0, 0) + QByteArray(8, '\0') + "\x1A"},
         {"text length past the end", longText + "\x1A"},
@@ -340,7 +346,8 @@ TEST(MemFile, FailedWriteKeepsTheOldFile)
         setAtomicWriteFaultForTesting(nullptr);
         EXPECT_TRUE(error.contains(path)) << step;
         EXPECT_EQ(readAll(path), old) << step;
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << step << ": no temporary file left";
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+            << step << ": no temporary file left";
     }
 
     // A folder that does not exist, and a folder standing where the file should be.

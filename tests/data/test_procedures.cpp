@@ -16,7 +16,9 @@ Decimal dec(const char* s)
 Variables schoolSettings()
 {
     Variables v;
-    auto num = [&](const char* name, const char* value) { v.set(QString::fromLatin1(name), Value::number(dec(value))); };
+    auto num = [&](const char* name, const char* value) {
+        v.set(QString::fromLatin1(name), Value::number(dec(value)));
+    };
     auto txt = [&](const char* name, const QString& value) { v.set(QString::fromLatin1(name), Value::text(value)); };
     num("it_s0", "9");
     num("it_mb0", "7");
@@ -40,7 +42,11 @@ Variables schoolSettings()
 
 TEST(Procedures, TruncarCutsTheExactValue)
 {
-    struct Case { Decimal value; int decimals; const char* expected; };
+    struct Case {
+        Decimal value;
+        int decimals;
+        const char* expected;
+    };
     const Case cases[] = {
         {dec("8.12"), 2, "8.12"},
         {dec("4.35"), 2, "4.35"},
@@ -69,10 +75,13 @@ TEST(Procedures, TruncarCutsTheExactValue)
 TEST(Procedures, CualiBands)
 {
     const Variables v = schoolSettings();
-    struct Case { const char* grade; const char* setting; };
+    struct Case {
+        const char* grade;
+        const char* setting;
+    };
     const Case cases[] = {
-        {"10", "it_s1"},  {"9", "it_s1"},    {"8.99", "it_s2"}, {"7", "it_s2"},   {"6.99", "it_s3"},
-        {"4.01", "it_s3"}, {"4", "it_s4"},    {"0.01", "it_s4"},
+        {"10", "it_s1"},   {"9", "it_s1"},    {"8.99", "it_s2"}, {"7", "it_s2"},
+        {"6.99", "it_s3"}, {"4.01", "it_s3"}, {"4", "it_s4"},    {"0.01", "it_s4"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(cuali(v, dec(c.grade)), v.text(QString::fromLatin1(c.setting))) << c.grade;
@@ -84,10 +93,13 @@ TEST(Procedures, CualiBands)
 TEST(Procedures, ClubBands)
 {
     const Variables v = schoolSettings();
-    struct Case { const char* grade; const char* expected; };
+    struct Case {
+        const char* grade;
+        const char* expected;
+    };
     const Case cases[] = {
-        {"9", "CLUB 1 "}, {"10", "CLUB 1 "}, {"8.99", "CLUB 2 "}, {"7", "CLUB 2 "}, {"5", "CLUB 3 "},
-        {"3.5", "CLUB 4 "}, {"1", "CLUB 5 "}, {"0.99", " "}, {"0", " "},
+        {"9", "CLUB 1 "},   {"10", "CLUB 1 "}, {"8.99", "CLUB 2 "}, {"7", "CLUB 2 "}, {"5", "CLUB 3 "},
+        {"3.5", "CLUB 4 "}, {"1", "CLUB 5 "},  {"0.99", " "},       {"0", " "},
     };
     for (const Case& c : cases)
         EXPECT_EQ(club_(v, dec(c.grade)), QString::fromLatin1(c.expected)) << c.grade;

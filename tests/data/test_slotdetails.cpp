@@ -76,13 +76,14 @@ TEST_F(SlotDetailsFile, PrepareWritesABlankFileWhenMissing)
 
 TEST_F(SlotDetailsFile, PrepareLoadsOnlyTheSlotVariablesOfAnOlderFile)
 {
-    ASSERT_TRUE(test::writeMem(m_path, {
-        {QStringLiteral("I101D"), QStringLiteral("C"), QStringLiteral("Prueba escrita      ")},
-        {QStringLiteral("I101F"), QStringLiteral("D"), QStringLiteral("2026-05-04")},
-        {QStringLiteral("I304DR"), QStringLiteral("C"), QStringLiteral("Refuerzo lección   ")},
-        {QStringLiteral("IT_NOMBRE"), QStringLiteral("C"), QStringLiteral("OTRA ESCUELA")},
-        {QStringLiteral("VIEJO"), QStringLiteral("N"), QStringLiteral("5")},
-    }));
+    ASSERT_TRUE(test::writeMem(
+        m_path, {
+                    {QStringLiteral("I101D"), QStringLiteral("C"), QStringLiteral("Prueba escrita      ")},
+                    {QStringLiteral("I101F"), QStringLiteral("D"), QStringLiteral("2026-05-04")},
+                    {QStringLiteral("I304DR"), QStringLiteral("C"), QStringLiteral("Refuerzo lección   ")},
+                    {QStringLiteral("IT_NOMBRE"), QStringLiteral("C"), QStringLiteral("OTRA ESCUELA")},
+                    {QStringLiteral("VIEJO"), QStringLiteral("N"), QStringLiteral("5")},
+                }));
     QString error;
     ASSERT_TRUE(SlotDetails::prepare(m_vars, m_path, &error)) << error.toStdString();
     EXPECT_EQ(m_vars.text(QStringLiteral("I101D")), QStringLiteral("Prueba escrita      "));
@@ -152,8 +153,8 @@ TEST_F(SlotDetailsFile, ReloadFindsTheFileByItsNameAsStored)
 {
     // A section code stored with a leading blank puts that blank into the class's file names.
     const QString stored = QStringLiteral(" 01MAT01A.mem");
-    ASSERT_TRUE(test::writeMem(m_dir.filePath(stored),
-                               {{QStringLiteral("I101D"), QStringLiteral("C"), QStringLiteral("Guardada            ")}}));
+    ASSERT_TRUE(test::writeMem(m_dir.filePath(stored), {{QStringLiteral("I101D"), QStringLiteral("C"),
+                                                         QStringLiteral("Guardada            ")}}));
     m_vars.set(QStringLiteral("filtro1"), Value::text(stored));
     m_vars.set(QStringLiteral("I101D"), Value::text(QStringLiteral("Sin guardar         ")));
     QString error;

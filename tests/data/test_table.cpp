@@ -29,25 +29,28 @@ Decimal D(const char* s)
 // blank number and text outside ASCII.
 QJsonObject classTableDesc(int version)
 {
-    QJsonArray fields{field("APELLID", "C", 20), field("NOMBRES", "C", 15), field("COD_EXT", "C", 2),
-                      field("CUAN", "C", 1), field("nota111", "N", 5, 2), field("NOTA11", "N", 5, 2),
-                      field("F11IN", "N", 3), field("DISC11", "C", 1)};
+    QJsonArray fields{field("APELLID", "C", 20), field("NOMBRES", "C", 15),   field("COD_EXT", "C", 2),
+                      field("CUAN", "C", 1),     field("nota111", "N", 5, 2), field("NOTA11", "N", 5, 2),
+                      field("F11IN", "N", 3),    field("DISC11", "C", 1)};
     QJsonArray records{
         QJsonArray{false, QJsonArray{QStringLiteral("PEREZ LOPEZ"), QStringLiteral("Ana María"), QStringLiteral("01"),
                                      QStringLiteral("S"), QStringLiteral("8.12"), QStringLiteral("10.00"),
                                      QStringLiteral("3"), QStringLiteral("A")}},
-        QJsonArray{true, QJsonArray{QStringLiteral("ZAMBRANO"), QStringLiteral("Luis"), QStringLiteral("02"),
-                                    QString(), QString(), QString(), QString(), QString()}},
-        QJsonArray{false, QJsonArray{QStringLiteral("ÑUÑEZ"), QStringLiteral("Pedro"), QStringLiteral("01"),
-                                     QString(), QStringLiteral("4.35"), QStringLiteral("0.00"),
-                                     QStringLiteral("0"), QStringLiteral("B")}},
+        QJsonArray{true, QJsonArray{QStringLiteral("ZAMBRANO"), QStringLiteral("Luis"), QStringLiteral("02"), QString(),
+                                    QString(), QString(), QString(), QString()}},
+        QJsonArray{false, QJsonArray{QStringLiteral("ÑUÑEZ"), QStringLiteral("Pedro"), QStringLiteral("01"), QString(),
+                                     QStringLiteral("4.35"), QStringLiteral("0.00"), QStringLiteral("0"),
+                                     QStringLiteral("B")}},
     };
-    return QJsonObject{{QStringLiteral("version"), version}, {QStringLiteral("mark"), 3},
-                       {QStringLiteral("fields"), fields}, {QStringLiteral("records"), records}};
+    return QJsonObject{{QStringLiteral("version"), version},
+                       {QStringLiteral("mark"), 3},
+                       {QStringLiteral("fields"), fields},
+                       {QStringLiteral("records"), records}};
 }
 
 // Byte ranges [from, to) of the file that a change may touch.
-bool onlyChangedIn(const QByteArray& before, const QByteArray& after, const std::vector<std::pair<qint64, qint64>>& allowed)
+bool onlyChangedIn(const QByteArray& before, const QByteArray& after,
+                   const std::vector<std::pair<qint64, qint64>>& allowed)
 {
     if (before.size() != after.size())
         return false;
@@ -146,7 +149,8 @@ TEST_P(TableVariant, WritesThroughOnlyTheFieldAndTheDate)
     QString error;
     ASSERT_TRUE(t->setValue(1, QStringLiteral("NOTA111"), Value::number(D("9.5")), &error)) << error.toStdString();
     ASSERT_TRUE(t->setValue(3, QStringLiteral("disc11"), Value::text(QStringLiteral("C")), &error));
-    ASSERT_TRUE(t->setValue(2, QStringLiteral("nombres"), Value::text(QStringLiteral("José Ignacio de la Torre")), &error));
+    ASSERT_TRUE(t->setValue(2, QStringLiteral("nombres"), Value::text(QStringLiteral("José Ignacio de la Torre")),
+                            &error));
     ASSERT_TRUE(t->setValue(3, QStringLiteral("nota11"), Value::number(D("-0.5")), &error));
 
     // Written at once: the file already holds it while the table is open.
@@ -156,9 +160,9 @@ TEST_P(TableVariant, WritesThroughOnlyTheFieldAndTheDate)
         const qint64 from = hl + qint64(recno - 1) * kRecordLength + offset;
         return std::pair<qint64, qint64>(from, from + length);
     };
-    EXPECT_TRUE(onlyChangedIn(m_original, after,
-                              {{1, 4}, fieldRange(1, 39, 5), fieldRange(3, 52, 1), fieldRange(2, 21, 15),
-                               fieldRange(3, 44, 5)}));
+    EXPECT_TRUE(onlyChangedIn(
+        m_original, after,
+        {{1, 4}, fieldRange(1, 39, 5), fieldRange(3, 52, 1), fieldRange(2, 21, 15), fieldRange(3, 44, 5)}));
     EXPECT_EQ(after.size(), m_original.size());
     const QDate today = QDate::currentDate();
     EXPECT_EQ(int(after[1]), today.year() % 100);
@@ -187,9 +191,9 @@ TEST_P(TableVariant, RefusesWhatDoesNotFitAndWritesNothing)
         const char* field;
         Value value;
     } cases[] = {
-        {1, "nota111", Value::number(D("100"))},      // wider than 5 with 2 decimals
-        {1, "nota111", Value::number(D("8.125"))},    // more decimals than the field
-        {1, "nota111", Value::number(D("-10"))},      // "-10.00" is 6 wide
+        {1, "nota111", Value::number(D("100"))},    // wider than 5 with 2 decimals
+        {1, "nota111", Value::number(D("8.125"))},  // more decimals than the field
+        {1, "nota111", Value::number(D("-10"))},    // "-10.00" is 6 wide
         {1, "f11in", Value::number(D("1000"))},
         {1, "f11in", Value::number(D("1.5"))},
         {1, "nota111", Value::text(QStringLiteral("8"))},  // wrong kind
@@ -222,7 +226,8 @@ TEST_P(TableVariant, ReplacesWhereThePredicateHolds)
     auto t = openTable();
     ASSERT_TRUE(t);
     QString error;
-    ASSERT_TRUE(t->replaceAll(QStringLiteral("NOTA11"), Value::number(D("6.5")), [](int r) { return r != 2; }, &error));
+    ASSERT_TRUE(t->replaceAll(
+        QStringLiteral("NOTA11"), Value::number(D("6.5")), [](int r) { return r != 2; }, &error));
     EXPECT_EQ(t->value(1, QStringLiteral("nota11")).asNumber(), D("6.5"));
     EXPECT_TRUE(t->value(2, QStringLiteral("nota11")).asNumber().isZero());
     EXPECT_EQ(t->rawField(2, 5), QByteArray("     "));
@@ -262,7 +267,8 @@ TEST_P(TableVariant, AddsFieldsBesideAndKeepsEverythingElse)
     EXPECT_EQ(after.mid(32, 8 * 32), m_original.mid(32, 8 * 32));
     EXPECT_EQ(after.mid(32 + 12 * 32, oldHl - (32 + 8 * 32)), m_original.mid(32 + 8 * 32, oldHl - (32 + 8 * 32)));
     for (int r = 0; r < 3; ++r) {
-        EXPECT_EQ(after.mid(newHl + r * newRl, kRecordLength), m_original.mid(oldHl + r * kRecordLength, kRecordLength));
+        EXPECT_EQ(after.mid(newHl + r * newRl, kRecordLength),
+                  m_original.mid(oldHl + r * kRecordLength, kRecordLength));
         EXPECT_EQ(after.mid(newHl + r * newRl + kRecordLength, 20), QByteArray(" 0.00 0.00 0.00 0.00"));
     }
     bool ok = false;
@@ -271,7 +277,8 @@ TEST_P(TableVariant, AddsFieldsBesideAndKeepsEverythingElse)
     ASSERT_EQ(read[QStringLiteral("fields")].toArray().size(), 12);
     for (int r = 1; r <= 3; ++r) {
         EXPECT_EQ(recordOf(read, r)[QStringLiteral("RA14")].toString(), QStringLiteral("0.0"));
-        EXPECT_EQ(recordOf(read, r)[QStringLiteral("COD_EXT")].toString(), r == 2 ? QStringLiteral("02") : QStringLiteral("01"));
+        EXPECT_EQ(recordOf(read, r)[QStringLiteral("COD_EXT")].toString(),
+                  r == 2 ? QStringLiteral("02") : QStringLiteral("01"));
     }
     EXPECT_EQ(recordOf(read, 1)[QStringLiteral("nota111")].toString(), QStringLiteral("8.12"));
     EXPECT_TRUE(read[QStringLiteral("records")].toArray()[1].toArray()[0].toBool());
@@ -384,8 +391,9 @@ TEST_P(TableVariant, LocksAgainstAnotherProcess)
     bool ok = false;
     const QByteArray out = runPython(
         {QStringLiteral("-c"),
-         QStringLiteral("import fcntl,sys\nf=open(sys.argv[1],'r+b')\ntry:\n fcntl.lockf(f,fcntl.LOCK_EX|fcntl.LOCK_NB)\n"
-                        " print('got')\nexcept OSError:\n print('refused')\n"),
+         QStringLiteral(
+             "import fcntl,sys\nf=open(sys.argv[1],'r+b')\ntry:\n fcntl.lockf(f,fcntl.LOCK_EX|fcntl.LOCK_NB)\n"
+             " print('got')\nexcept OSError:\n print('refused')\n"),
          m_path},
         &ok);
     EXPECT_EQ(out.trimmed(), QByteArray("refused"));
@@ -489,12 +497,13 @@ TEST(TableKinds, WritesDatesLogicalsAndBinaryNumbers)
     const QString path = dir.filePath(QStringLiteral("kinds.dbf"));
     const QJsonArray zeros8{0, 0, 0, 0, 0, 0, 0, 0};
     // A QJsonValue: a lone array in braces would be copied instead of nested.
-    const QJsonValue record(
-        QJsonArray{false, QJsonArray{QString(), QStringLiteral("?"), QJsonArray{0, 0, 0, 0}, zeros8, zeros8, zeros8}});
+    const QJsonValue record(QJsonArray{
+        false, QJsonArray{QString(), QStringLiteral("?"), QJsonArray{0, 0, 0, 0}, zeros8, zeros8, zeros8}});
     writeTable(path, QJsonObject{
                          {QStringLiteral("version"), 0x30},
-                         {QStringLiteral("fields"), QJsonArray{field("DAY", "D", 8), field("OK", "L", 1), field("ID", "I", 4),
-                                                               field("PRICE", "Y", 8, 4), field("AT", "T", 8), field("RATE", "B", 8, 2)}},
+                         {QStringLiteral("fields"),
+                          QJsonArray{field("DAY", "D", 8), field("OK", "L", 1), field("ID", "I", 4),
+                                     field("PRICE", "Y", 8, 4), field("AT", "T", 8), field("RATE", "B", 8, 2)}},
                          {QStringLiteral("records"), QJsonArray{record}},
                      });
     QString error;
@@ -546,13 +555,15 @@ TEST(TableReadOnly, OpensSharedForReadingOnly)
         ~Unlock() { QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path}); }
     } unlock{path};
     if (::geteuid() == 0)
-        ASSERT_EQ(QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}), 0) << "chattr +i needs an ext4-like folder";
+        ASSERT_EQ(QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}), 0)
+            << "chattr +i needs an ext4-like folder";
     else
         ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 
     QString error;
     EXPECT_FALSE(Table::open(path, OpenMode::Exclusive, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("g_prof_tmp.dbf")) && error.contains(QStringLiteral("permiso"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("g_prof_tmp.dbf")) && error.contains(QStringLiteral("permiso")))
+        << error.toStdString();
     auto t = Table::open(path, OpenMode::Shared, &error);
     ASSERT_TRUE(t) << error.toStdString();
     EXPECT_EQ(t->value(1, QStringLiteral("nota111")).asNumber(), D("8.12"));
@@ -582,7 +593,8 @@ TEST(TableMessages, QuoteNamesAsTheyAre)
     EXPECT_FALSE(t->setValue(9, QStringLiteral("N%3"), Value::number(D("1")), &error));
     EXPECT_EQ(error, QStringLiteral("La tabla %1 no tiene el registro 9.").arg(path));
     EXPECT_FALSE(t->setValue(1, QStringLiteral("N%3"), Value::number(D("100")), &error));
-    EXPECT_TRUE(error.endsWith(QStringLiteral("el valor 100 no cabe en el campo N%3 (ancho 5, 2 decimales)."))) << error.toStdString();
+    EXPECT_TRUE(error.endsWith(QStringLiteral("el valor 100 no cabe en el campo N%3 (ancho 5, 2 decimales).")))
+        << error.toStdString();
 }
 
 // Opening a table this user may not read says so, shared or exclusive; one that can be read
@@ -593,7 +605,7 @@ TEST(TableReadOnly, RefusalsNameTheMissingPermission)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                       | QFile::ReadOther | QFile::ExeOther));
+                                                      | QFile::ReadOther | QFile::ExeOther));
     const QString unreadable = dir.filePath(QStringLiteral("0sin_lectura.dbf"));
     const QString readOnly = dir.filePath(QStringLiteral("0solo_lectura.dbf"));
     writeTable(unreadable, classTableDesc(0x03));
@@ -638,11 +650,14 @@ TEST(TableReadOnly, RefusalsNameTheMissingPermission)
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         got = QString::fromUtf8(bytes);
     }
-    EXPECT_EQ(got, (QStringList{
-                       QStringLiteral("No se puede abrir la tabla %1: no hay permiso para leerla.").arg(unreadable),
-                       QStringLiteral("No se puede abrir la tabla %1: no hay permiso para leerla.").arg(unreadable),
-                       QStringLiteral("No se puede abrir la tabla %1 en forma exclusiva: no hay permiso para escribir en ella.").arg(readOnly),
-                       QStringLiteral("abierta")})
-                       .join(QLatin1Char('\n')))
+    EXPECT_EQ(
+        got,
+        (QStringList{
+             QStringLiteral("No se puede abrir la tabla %1: no hay permiso para leerla.").arg(unreadable),
+             QStringLiteral("No se puede abrir la tabla %1: no hay permiso para leerla.").arg(unreadable),
+             QStringLiteral("No se puede abrir la tabla %1 en forma exclusiva: no hay permiso para escribir en ella.")
+                 .arg(readOnly),
+             QStringLiteral("abierta")})
+            .join(QLatin1Char('\n')))
         << got.toStdString();
 }

@@ -55,7 +55,11 @@ void expectSameAsDbfread(const QString& path)
                 continue;
             const QJsonValue expected = values[f.name];
             const Value ours = t->value(r, i);
-            const std::string where = QStringLiteral("%1 record %2 field %3").arg(QFileInfo(path).fileName()).arg(r).arg(f.name).toStdString();
+            const std::string where = QStringLiteral("%1 record %2 field %3")
+                                          .arg(QFileInfo(path).fileName())
+                                          .arg(r)
+                                          .arg(f.name)
+                                          .toStdString();
             switch (f.type) {
             case 'C': {
                 QString text = ours.asText();
@@ -71,16 +75,17 @@ void expectSameAsDbfread(const QString& path)
                 EXPECT_EQ(ours.asNumber(), expected.isNull() ? Decimal() : D(expected.toString())) << where;
                 break;
             case 'D':
-                EXPECT_EQ(ours.asDate(), expected.isNull() ? QDate() : QDate::fromString(expected.toString(), Qt::ISODate)) << where;
+                EXPECT_EQ(ours.asDate(),
+                          expected.isNull() ? QDate() : QDate::fromString(expected.toString(), Qt::ISODate))
+                    << where;
                 break;
-            case 'L':
-                EXPECT_EQ(ours.asLogical(), expected.toBool()) << where;
-                break;
+            case 'L': EXPECT_EQ(ours.asLogical(), expected.toBool()) << where; break;
             case 'T':
-                EXPECT_EQ(ours.asDateTime(), expected.isNull() ? QDateTime() : QDateTime::fromString(expected.toString(), Qt::ISODate)) << where;
+                EXPECT_EQ(ours.asDateTime(),
+                          expected.isNull() ? QDateTime() : QDateTime::fromString(expected.toString(), Qt::ISODate))
+                    << where;
                 break;
-            default:
-                EXPECT_TRUE(ours.isUndefined()) << where;
+            default: EXPECT_TRUE(ours.isUndefined()) << where;
             }
         }
     }
@@ -161,8 +166,9 @@ TEST_F(GoldenTables, WriteClearsTheNullFlagOfTheFieldGolden)
     bool ok = false;
     const QJsonObject read = dbfread(path, &ok);
     ASSERT_TRUE(ok);
-    EXPECT_EQ(read[QStringLiteral("records")].toArray()[0].toArray()[1].toObject()[QStringLiteral("SHIPREGION")].toString(),
-              QStringLiteral("RJ"));
+    EXPECT_EQ(
+        read[QStringLiteral("records")].toArray()[0].toArray()[1].toObject()[QStringLiteral("SHIPREGION")].toString(),
+        QStringLiteral("RJ"));
 }
 
 TEST_F(GoldenTables, AddFieldsToNewerVariantCopiesGolden)
@@ -204,7 +210,8 @@ TEST_F(GoldenTables, AddFieldsToNewerVariantCopiesGolden)
         int offset = 1;
         for (size_t i = 0; i < t->fields().size(); ++i) {
             const char* desc = now.constData() + 32 + 32 * i;
-            const quint32 stored = quint8(desc[12]) | quint8(desc[13]) << 8 | quint8(desc[14]) << 16 | quint32(quint8(desc[15])) << 24;
+            const quint32 stored = quint8(desc[12]) | quint8(desc[13]) << 8 | quint8(desc[14]) << 16
+                                   | quint32(quint8(desc[15])) << 24;
             EXPECT_EQ(int(stored), offset) << i;
             offset += quint8(desc[16]);
         }
@@ -225,8 +232,9 @@ TEST_F(GoldenTables, AddFieldsToNewerVariantCopiesGolden)
         t.reset();
         expectSameAsDbfread(path);
         const QJsonObject read = dbfread(path);
-        EXPECT_EQ(read[QStringLiteral("records")].toArray()[0].toArray()[1].toObject()[QStringLiteral("RA34")].toString(),
-                  QStringLiteral("0.0"));
+        EXPECT_EQ(
+            read[QStringLiteral("records")].toArray()[0].toArray()[1].toObject()[QStringLiteral("RA34")].toString(),
+            QStringLiteral("0.0"));
     }
 }
 
@@ -273,7 +281,8 @@ TEST_P(FixtureClassTables, ReadsAndGetsTheReinforcementFields)
     const Value before = t->value(45, QStringLiteral("nota111"));
     ASSERT_TRUE(t->addNumericFields(add, &error)) << error.toStdString();
     EXPECT_EQ(t->value(45, QStringLiteral("nota111")), before);
-    ASSERT_TRUE(t->setValue(45, QStringLiteral("ra34"), Value::number(*Decimal::parse(std::string_view("9.75"))), &error));
+    ASSERT_TRUE(t->setValue(45, QStringLiteral("ra34"), Value::number(*Decimal::parse(std::string_view("9.75"))),
+                            &error));
     t.reset();
     expectSameAsDbfread(bare);
 }

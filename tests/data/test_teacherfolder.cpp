@@ -50,7 +50,8 @@ TEST(TeacherFolder, FindsAFileOfASubfolderWithoutRegardToCase)
 
     EXPECT_EQ(folder.findIn(QStringLiteral("iconos"), QStringLiteral("6-salir.BMP")),
               dir.filePath(QStringLiteral("Iconos/6-SALIR.bmp")));
-    EXPECT_EQ(folder.findIn(QStringLiteral("ICONOS"), QStringLiteral("c8.cur")), dir.filePath(QStringLiteral("Iconos/c8.cur")));
+    EXPECT_EQ(folder.findIn(QStringLiteral("ICONOS"), QStringLiteral("c8.cur")),
+              dir.filePath(QStringLiteral("Iconos/c8.cur")));
     // A folder is no file, a file is no folder, and a missing name is none.
     EXPECT_FALSE(folder.findIn(QStringLiteral("iconos"), QStringLiteral("6-salir.bmp.d")));
     EXPECT_FALSE(folder.findIn(QStringLiteral("iconos.txt"), QStringLiteral("c8.cur")));
@@ -69,10 +70,22 @@ TEST(TeacherFolder, SafeNamesStayInsideTheFolder)
         EXPECT_EQ(TeacherFolder::safeName(QString::fromLatin1(good)), QString::fromLatin1(good)) << good;
     EXPECT_EQ(TeacherFolder::safeName(QStringLiteral("Peña.dbf")), QStringLiteral("Peña.dbf"));
     const QString bad[] = {
-        QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("..."), QStringLiteral(". ."),
-        QStringLiteral(" .. "), QStringLiteral("a/b"), QStringLiteral("../x"), QStringLiteral("/etc/passwd"),
-        QStringLiteral("a\\b"), QStringLiteral("..\\x"), QStringLiteral("C:x.dbf"), QStringLiteral("x\ny"),
-        QStringLiteral("x\ty"), QString(QChar(0)) + QStringLiteral("x"), QStringLiteral("x\u0085"),
+        QString(),
+        QStringLiteral("."),
+        QStringLiteral(".."),
+        QStringLiteral("..."),
+        QStringLiteral(". ."),
+        QStringLiteral(" .. "),
+        QStringLiteral("a/b"),
+        QStringLiteral("../x"),
+        QStringLiteral("/etc/passwd"),
+        QStringLiteral("a\\b"),
+        QStringLiteral("..\\x"),
+        QStringLiteral("C:x.dbf"),
+        QStringLiteral("x\ny"),
+        QStringLiteral("x\ty"),
+        QString(QChar(0)) + QStringLiteral("x"),
+        QStringLiteral("x\u0085"),
         QStringLiteral("\u007f"),
     };
     for (const QString& b : bad)
@@ -100,9 +113,11 @@ TEST(TeacherFolder, DeletesOnlyTheFoldersOwnFilesOfTheExtension)
 
     const TeacherFolder folder(dir.path());
     EXPECT_EQ(folder.deleteByExtension(QStringLiteral("bak")), 3);
-    const QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    EXPECT_EQ(left, (QStringList{QStringLiteral(".BAK."), QStringLiteral("0801A.dbf"), QStringLiteral("bak"), QStringLiteral("folder.bak"),
-                                 QStringLiteral("link.bak"), QStringLiteral("notes.bak.txt"), QStringLiteral("sub")}));
+    const QStringList left =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    EXPECT_EQ(left, (QStringList{QStringLiteral(".BAK."), QStringLiteral("0801A.dbf"), QStringLiteral("bak"),
+                                 QStringLiteral("folder.bak"), QStringLiteral("link.bak"),
+                                 QStringLiteral("notes.bak.txt"), QStringLiteral("sub")}));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("sub/inner.bak"))));
     QFile kept(target);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));

@@ -79,8 +79,8 @@ TEST(Variables, AdditiveLoadTakesEveryVariableAndKeepsTheRest)
 {
     QTemporaryDir dir;
     const QString path = writeFile(dir, "g_memo.mem",
-                                   text("EM_MAIL", "colegio@example.org") + text("EM_SECR", "") +
-                                       logical("EM_FALT", false) + number("EM_PTO", 465) + "\x1A");
+                                   text("EM_MAIL", "colegio@example.org") + text("EM_SECR", "")
+                                       + logical("EM_FALT", false) + number("EM_PTO", 465) + "\x1A");
     Variables vars;
     vars.set(QStringLiteral("em_falt"), Value::logical(true));
     vars.set(QStringLiteral("tri"), Value::text(QStringLiteral("1er. Quimestre  1er. Parcial")));
@@ -100,10 +100,10 @@ TEST(Variables, ArraysAreReachableByElement)
 {
     QTemporaryDir dir;
     const QString path = writeFile(dir, "a.mem",
-                                   var("TAB", 'A', QByteArray("\x02\x00\x02\x00", 4), 0) + text("TAB", "a") +
-                                       text("TAB", "b") + number("TAB", 3) + logical("TAB", true) +
-                                       var("LIST", 'A', QByteArray("\x02\x00\x00\x00", 4), 0) + text("LIST", "x") +
-                                       text("LIST", "y") + "\x1A");
+                                   var("TAB", 'A', QByteArray("\x02\x00\x02\x00", 4), 0) + text("TAB", "a")
+                                       + text("TAB", "b") + number("TAB", 3) + logical("TAB", true)
+                                       + var("LIST", 'A', QByteArray("\x02\x00\x00\x00", 4), 0) + text("LIST", "x")
+                                       + text("LIST", "y") + "\x1A");
     Variables vars;
     QString error;
     ASSERT_TRUE(vars.loadAdditive(path, &error)) << error.toStdString();
@@ -119,8 +119,8 @@ TEST(Variables, NarrowLoadTakesOnlyTheListedNames)
 {
     QTemporaryDir dir;
     const QString path = writeFile(dir, "0801A.mem",
-                                   text("I101D", "Leccion             ") + text("IT_NOMBRE", "otro colegio") +
-                                       text("I102D", "Deber               ") + "\x1A");
+                                   text("I101D", "Leccion             ") + text("IT_NOMBRE", "otro colegio")
+                                       + text("I102D", "Deber               ") + "\x1A");
     Variables vars;
     vars.set(QStringLiteral("it_nombre"), Value::text(QStringLiteral("mi colegio")));
     vars.set(QStringLiteral("i101d"), Value::text(QString(20, u' ')));
@@ -129,7 +129,7 @@ TEST(Variables, NarrowLoadTakesOnlyTheListedNames)
     ASSERT_TRUE(vars.loadNarrow(path, {QStringLiteral("I101D"), QStringLiteral("I103D")}, &error));
     EXPECT_EQ(vars.text(QStringLiteral("i101d")), QStringLiteral("Leccion             "));
     EXPECT_EQ(vars.text(QStringLiteral("i103d")), QString(20, u' '));  // not in the file: kept
-    EXPECT_FALSE(vars.has(QStringLiteral("i102d")));                  // not listed: ignored
+    EXPECT_FALSE(vars.has(QStringLiteral("i102d")));                   // not listed: ignored
     EXPECT_EQ(vars.text(QStringLiteral("it_nombre")), QStringLiteral("mi colegio"));
 }
 
@@ -145,8 +145,9 @@ TEST(Variables, SaveWritesTheListInOrderAndReadsBack)
     vars.set(QStringLiteral("it_pt"), Value::number(dec("10")));
     QString error;
     // A name the run does not hold is skipped; one held undefined is written as false.
-    ASSERT_TRUE(vars.save(path, {QStringLiteral("I101D"), QStringLiteral("i101f"), QStringLiteral("i102f"),
-                                 QStringLiteral("missing"), QStringLiteral("declared")},
+    ASSERT_TRUE(vars.save(path,
+                          {QStringLiteral("I101D"), QStringLiteral("i101f"), QStringLiteral("i102f"),
+                           QStringLiteral("missing"), QStringLiteral("declared")},
                           &error))
         << error.toStdString();
 
@@ -170,7 +171,8 @@ TEST(Variables, SaveWritesTheListInOrderAndReadsBack)
 TEST(Variables, FailedLoadChangesNothing)
 {
     QTemporaryDir dir;
-    const QString path = writeFile(dir, "bad.mem", text("I101D", "nuevo") + var("X", 'Z', QByteArray(8, '\0'), 0) + "\x1A");
+    const QString path = writeFile(dir, "bad.mem",
+                                   text("I101D", "nuevo") + var("X", 'Z', QByteArray(8, '\0'), 0) + "\x1A");
     Variables vars;
     vars.set(QStringLiteral("i101d"), Value::text(QStringLiteral("viejo")));
     QString error;

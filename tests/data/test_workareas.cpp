@@ -42,7 +42,8 @@ protected:
                      {});
     }
 
-    void writeFixture(const QString& name, const QJsonArray& fields, const QJsonArray& records, const QList<int>& deleted)
+    void writeFixture(const QString& name, const QJsonArray& fields, const QJsonArray& records,
+                      const QList<int>& deleted)
     {
         QJsonArray del;
         for (int d : deleted)
@@ -51,7 +52,9 @@ protected:
             "import sys, json\nsys.path.insert(0, sys.argv[1])\nimport fixtures\n"
             "fields = [fixtures.Field(*f) for f in json.loads(sys.argv[3])]\n"
             "fixtures.write_dbf(sys.argv[2], fields, json.loads(sys.argv[4]), variant=sys.argv[5], deleted=json.loads(sys.argv[6]))\n");
-        auto json = [](const QJsonArray& a) { return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact)); };
+        auto json = [](const QJsonArray& a) {
+            return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
+        };
         runPython({QStringLiteral("-c"), script, QStringLiteral(TALVERO_SOURCE_DIR "/tools"), m_dir.filePath(name),
                    json(fields), json(records), QString::fromLatin1(GetParam()), json(del)});
     }
@@ -59,8 +62,10 @@ protected:
     void openBoth()
     {
         QString error;
-        ASSERT_TRUE(m_areas.open(2, m_dir.filePath(QStringLiteral("clase.dbf")), OpenMode::Exclusive, &error)) << error.toStdString();
-        ASSERT_TRUE(m_areas.open(3, m_dir.filePath(QStringLiteral("g_exten.dbf")), OpenMode::Exclusive, &error)) << error.toStdString();
+        ASSERT_TRUE(m_areas.open(2, m_dir.filePath(QStringLiteral("clase.dbf")), OpenMode::Exclusive, &error))
+            << error.toStdString();
+        ASSERT_TRUE(m_areas.open(3, m_dir.filePath(QStringLiteral("g_exten.dbf")), OpenMode::Exclusive, &error))
+            << error.toStdString();
     }
 
     QTemporaryDir m_dir;

@@ -42,11 +42,15 @@ Decimal dec(const char* s)
 }
 
 // A student of the class with the given grade fields.
-test::ClassRecord pupil(const char* surnames, const char* names, std::initializer_list<std::pair<const char*, const char*>> fields = {})
+test::ClassRecord pupil(const char* surnames, const char* names,
+                        std::initializer_list<std::pair<const char*, const char*>> fields = {})
 {
-    test::ClassRecord r{{QStringLiteral("apellid"), QString::fromUtf8(surnames)}, {QStringLiteral("nombres"), QString::fromUtf8(names)},
-                        {QStringLiteral("cod_mat"), QStringLiteral("MAT01")}, {QStringLiteral("nom_mat"), QStringLiteral("Matemática")},
-                        {QStringLiteral("paral"), QStringLiteral("A")}, {QStringLiteral("curso"), QStringLiteral("B1")}};
+    test::ClassRecord r{{QStringLiteral("apellid"), QString::fromUtf8(surnames)},
+                        {QStringLiteral("nombres"), QString::fromUtf8(names)},
+                        {QStringLiteral("cod_mat"), QStringLiteral("MAT01")},
+                        {QStringLiteral("nom_mat"), QStringLiteral("Matemática")},
+                        {QStringLiteral("paral"), QStringLiteral("A")},
+                        {QStringLiteral("curso"), QStringLiteral("B1")}};
     for (const auto& [f, v] : fields)
         r[QString::fromLatin1(f)] = QString::fromLatin1(v);
     return r;
@@ -107,7 +111,10 @@ protected:
     }
 
     WorkArea& area() { return *session->areas().area(2); }
-    Decimal num(int recno, const char* field) { return area().table()->value(recno, QString::fromLatin1(field)).asNumber(); }
+    Decimal num(int recno, const char* field)
+    {
+        return area().table()->value(recno, QString::fromLatin1(field)).asNumber();
+    }
     Grid* grid() { return sheet->grid(); }
     void typeSlot(int row, int slot, const char* typed)
     {
@@ -138,11 +145,23 @@ TEST_F(DetailSheetTest, TheWindowOfEachSheet)
         bool maximised;
         QStringList pages;
     } cases[] = {
-        {SlotSheet::insumo(1), "Notas INSUMO 1", "INSUM 1", "nota121", true,
+        {SlotSheet::insumo(1),
+         "Notas INSUMO 1",
+         "INSUM 1",
+         "nota121",
+         true,
          {QStringLiteral("Detalles del 1 al 5"), QStringLiteral("del 6 al 10"), QStringLiteral("del 11 al 15")}},
-        {SlotSheet::insumo(3), "Notas INSUMO 3", "INSUM 3", "nota123", true,
+        {SlotSheet::insumo(3),
+         "Notas INSUMO 3",
+         "INSUM 3",
+         "nota123",
+         true,
          {QStringLiteral("Detalles del 1 al 5"), QStringLiteral("del 6 al 10"), QStringLiteral("del 11 al 15")}},
-        {SlotSheet::reinforcement(2), "Notas Refuerzo Académico INSUMO 2", "Ref. Acad. 2", "nota125", false,
+        {SlotSheet::reinforcement(2),
+         "Notas Refuerzo Académico INSUMO 2",
+         "Ref. Acad. 2",
+         "nota125",
+         false,
          {QStringLiteral("Detalles Refuerzo Académico 2")}},
     };
     for (const Case& c : cases) {
@@ -175,7 +194,8 @@ TEST_F(DetailSheetTest, TheWindowOfEachSheet)
         ASSERT_EQ(grid()->columnCount(), headers.size());
         for (int col = 0; col < headers.size(); ++col) {
             EXPECT_EQ(m->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString(), headers[col]);
-            EXPECT_EQ(grid()->canFocus(col), col >= DetailSheetWindow::ColFirstSlot && col < sheet->averageColumn()) << col;
+            EXPECT_EQ(grid()->canFocus(col), col >= DetailSheetWindow::ColFirstSlot && col < sheet->averageColumn())
+                << col;
         }
         EXPECT_EQ(m->rowCount(), 3);
         EXPECT_EQ(m->text(0, DetailSheetWindow::ColName), QStringLiteral("Álvarez Peña, José"));
@@ -194,7 +214,8 @@ TEST_F(DetailSheetTest, TheWindowOfEachSheet)
         EXPECT_EQ(sheet->subjectNameBox()->text(), QStringLiteral("Matemática"));
         EXPECT_EQ(sheet->levelBox()->text(), QStringLiteral("Octavo Año \"A\""));
         EXPECT_EQ(sheet->specialityBox()->text(), QStringLiteral("Educación General Básica"));
-        for (QLineEdit* box : {sheet->subjectCodeBox(), sheet->subjectNameBox(), sheet->levelBox(), sheet->specialityBox()})
+        for (QLineEdit* box :
+             {sheet->subjectCodeBox(), sheet->subjectNameBox(), sheet->levelBox(), sheet->specialityBox()})
             EXPECT_TRUE(box->isReadOnly());
 
         QStringList pages;
@@ -268,8 +289,9 @@ TEST_F(DetailSheetTest, EveryLeaveOfASlotCellRunsTheSlotRule)
 
 TEST_F(DetailSheetTest, LeavingSlotOneOfTheFirstInputSheetWithoutGradesClearsTheAverage)
 {
-    const std::vector<test::ClassRecord> zeros{pupil("A", "a", {{"nota111", "6.00"}, {"nota112", "6.00"}, {"nota11", "5.00"}}),
-                                               pupil("B", "b", {{"nota111", "6.00"}, {"nota112", "6.00"}, {"nota11", "5.00"}})};
+    const std::vector<test::ClassRecord> zeros{
+        pupil("A", "a", {{"nota111", "6.00"}, {"nota112", "6.00"}, {"nota11", "5.00"}}),
+        pupil("B", "b", {{"nota111", "6.00"}, {"nota112", "6.00"}, {"nota11", "5.00"}})};
     for (const int k : {1, 2}) {
         SCOPED_TRACE(k);
         sheet.reset();
@@ -320,7 +342,7 @@ TEST_F(DetailSheetTest, WaysOut)
 {
     struct Case {
         const char* name;
-        int way;  // 0 "Salir", 1 Esc, 2 the close box
+        int way;              // 0 "Salir", 1 Esc, 2 the close box
         const char* average;  // nota112 afterwards
         QDialog::DialogCode result;
     } cases[] = {
@@ -333,7 +355,8 @@ TEST_F(DetailSheetTest, WaysOut)
         sheet.reset();
         if (session)
             session->areas().closeAll();
-        openClass({pupil("A", "a"), pupil("B", "b"), pupil("C", "c", {{"ai1", "8.00"}, {"nota112", "1.00"}, {"nota11", "5.00"}})});
+        openClass({pupil("A", "a"), pupil("B", "b"),
+                   pupil("C", "c", {{"ai1", "8.00"}, {"nota112", "1.00"}, {"nota11", "5.00"}})});
         show(SlotSheet::insumo(2));
         typeSlot(2, 2, "9");  // still being typed
         if (c.way == 0)
@@ -460,18 +483,28 @@ TEST_F(DetailSheetTest, SlotDetailsAreEditedInMemoryAndSavedWhole)
     EXPECT_EQ(names, want);  // the 114 and nothing else
     const QString blank(20, QLatin1Char(' '));
     const std::pair<const char*, QString> values[] = {
-        {"I101D", QStringLiteral("Lección oral")}, {"I101F", julian(2024, 2, 1)},
-        {"I201D", QStringLiteral("Prueba")}, {"I201F", julian(2024, 3, 1)}, {"I202F", julian(2024, 4, 2)},
-        {"I207D", QStringLiteral("Exposición grupal de")}, {"I207F", julian(2024, 3, 15)},
-        {"I208D", QStringLiteral("Tarea               ")}, {"I208F", QStringLiteral("0.0")},
-        {"I215D", blank}, {"I315F", QStringLiteral("0.0")},
-        {"I302DR", QStringLiteral("Taller              ")}, {"I304DR", QStringLiteral("Refuerzo final")},
-        {"I304FR", julian(2024, 5, 30)}, {"I101DR", blank},
+        {"I101D", QStringLiteral("Lección oral")},
+        {"I101F", julian(2024, 2, 1)},
+        {"I201D", QStringLiteral("Prueba")},
+        {"I201F", julian(2024, 3, 1)},
+        {"I202F", julian(2024, 4, 2)},
+        {"I207D", QStringLiteral("Exposición grupal de")},
+        {"I207F", julian(2024, 3, 15)},
+        {"I208D", QStringLiteral("Tarea               ")},
+        {"I208F", QStringLiteral("0.0")},
+        {"I215D", blank},
+        {"I315F", QStringLiteral("0.0")},
+        {"I302DR", QStringLiteral("Taller              ")},
+        {"I304DR", QStringLiteral("Refuerzo final")},
+        {"I304FR", julian(2024, 5, 30)},
+        {"I101DR", blank},
     };
     for (const auto& [name, value] : values) {
         const test::MemEntry* e = dump.find(QString::fromLatin1(name));
         ASSERT_NE(e, nullptr) << name;
-        EXPECT_EQ(e->type, SlotDetails::isDateName(QString::fromLatin1(name)) ? QStringLiteral("D") : QStringLiteral("C")) << name;
+        EXPECT_EQ(e->type,
+                  SlotDetails::isDateName(QString::fromLatin1(name)) ? QStringLiteral("D") : QStringLiteral("C"))
+            << name;
         EXPECT_EQ(e->value, value) << name;
     }
 }
@@ -530,9 +563,9 @@ TEST_F(DetailSheetTest, TheSixButtonsOfThePartialGradeSheet)
         const char* form;
         int column;  // of the partial grade sheet, that has the focus afterwards
     } cases[] = {
-        {"Insumo 1", "nota-i1", P::ColIns1}, {"Insumo 2", "nota-i2", P::ColIns2}, {"Insumo 3", "nota-i3", P::ColIns3},
-        {"Ref.Acad. 1", "nota-ra1", P::ColIns1}, {"Ref.Acad. 2", "nota-ra2", P::ColIns1},
-        {"Ref.Acad. 3", "nota-ra3", P::ColIns1},
+        {"Insumo 1", "nota-i1", P::ColIns1},     {"Insumo 2", "nota-i2", P::ColIns2},
+        {"Insumo 3", "nota-i3", P::ColIns3},     {"Ref.Acad. 1", "nota-ra1", P::ColIns1},
+        {"Ref.Acad. 2", "nota-ra2", P::ColIns1}, {"Ref.Acad. 3", "nota-ra3", P::ColIns1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);

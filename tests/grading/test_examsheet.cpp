@@ -98,12 +98,21 @@ protected:
     }
 
     WorkArea& area() { return *session->areas().area(2); }
-    Decimal num(int recno, const char* field) { return area().table()->value(recno, QString::fromLatin1(field)).asNumber(); }
-    QString text(int recno, const char* field) { return area().table()->value(recno, QString::fromLatin1(field)).asText(); }
+    Decimal num(int recno, const char* field)
+    {
+        return area().table()->value(recno, QString::fromLatin1(field)).asNumber();
+    }
+    QString text(int recno, const char* field)
+    {
+        return area().table()->value(recno, QString::fromLatin1(field)).asText();
+    }
     Grid* grid() { return sheet->grid(); }
     int col(Col what) { return sheet->column(what); }
     QString cell(int row, Col what) { return grid()->model()->text(row, col(what)); }
-    QColor colour(int row) { return grid()->model()->data(grid()->model()->index(row, 0), Qt::ForegroundRole).value<QColor>(); }
+    QColor colour(int row)
+    {
+        return grid()->model()->data(grid()->model()->index(row, 0), Qt::ForegroundRole).value<QColor>();
+    }
     QString openerDir() { return dir.filePath(QStringLiteral("opener")); }
 
     void clickCell(int row, int c) { test::clickCell(grid(), row, c); }
@@ -118,33 +127,68 @@ protected:
 };
 
 const std::vector<test::ClassRecord> kFirstTerm{
-    student("Álvarez Peña", {{"nota11", "8.00"}, {"nota12", "7.50"}, {"nota13", "9.00"}, {"nota1ex", "9.25"},
-                             {"nota1", "8.37"}}),
+    student("Álvarez Peña",
+            {{"nota11", "8.00"}, {"nota12", "7.50"}, {"nota13", "9.00"}, {"nota1ex", "9.25"}, {"nota1", "8.37"}}),
     student("Benítez", {{"nota11", "8.04"}, {"nota12", "8.04"}, {"nota13", "8.04"}}),
-    student("Castro", {{"nota11", "0"}, {"nota12", "7.50"}, {"nota13", "9.00"}, {"nota1ex", "9.00"}, {"nota1", "6.99"}}),
+    student("Castro",
+            {{"nota11", "0"}, {"nota12", "7.50"}, {"nota13", "9.00"}, {"nota1ex", "9.00"}, {"nota1", "6.99"}}),
 };
 
 TEST_F(ExamSheetTest, EachTermShowsItsColumnsAndFigures)
 {
     open(1, kFirstTerm);
-    const QStringList first{QStringLiteral("Apellidos"), QStringLiteral("No."), QStringLiteral("Parcial  1"),
-                            QStringLiteral("Parcial  2"), QStringLiteral("Parcial  3"), QStringLiteral("Suman"),
-                            QStringLiteral("Promedio Parcial"), QStringLiteral("80%"), QStringLiteral("Exam."),
-                            QStringLiteral("20%"), QStringLiteral("Prom. Quim."), QStringLiteral("Cuali tativa")};
+    const QStringList first{QStringLiteral("Apellidos"),
+                            QStringLiteral("No."),
+                            QStringLiteral("Parcial  1"),
+                            QStringLiteral("Parcial  2"),
+                            QStringLiteral("Parcial  3"),
+                            QStringLiteral("Suman"),
+                            QStringLiteral("Promedio Parcial"),
+                            QStringLiteral("80%"),
+                            QStringLiteral("Exam."),
+                            QStringLiteral("20%"),
+                            QStringLiteral("Prom. Quim."),
+                            QStringLiteral("Cuali tativa")};
     ASSERT_EQ(grid()->columnCount(), first.size());
     for (int c = 0; c < first.size(); ++c)
         EXPECT_EQ(grid()->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), first[c]) << c;
     // The worked example, a student without an exam, one without a partial grade.
-    const QStringList row0{QStringLiteral("Álvarez Peña Ana"), QStringLiteral("1"), QStringLiteral("8.00"),
-                           QStringLiteral("7.50"), QStringLiteral("9.00"), QStringLiteral("24.50"), QStringLiteral("8.16"),
-                           QStringLiteral("6.528"), QStringLiteral("9.25"), QStringLiteral("1.850"), QStringLiteral("8.37"),
+    const QStringList row0{QStringLiteral("Álvarez Peña Ana"),
+                           QStringLiteral("1"),
+                           QStringLiteral("8.00"),
+                           QStringLiteral("7.50"),
+                           QStringLiteral("9.00"),
+                           QStringLiteral("24.50"),
+                           QStringLiteral("8.16"),
+                           QStringLiteral("6.528"),
+                           QStringLiteral("9.25"),
+                           QStringLiteral("1.850"),
+                           QStringLiteral("8.37"),
                            QStringLiteral("AAR")};
-    const QStringList row1{QStringLiteral("Benítez Ana"), QStringLiteral("2"), QStringLiteral("8.04"), QStringLiteral("8.04"),
-                           QStringLiteral("8.04"), QStringLiteral("24.12"), QStringLiteral("8.04"), QStringLiteral("6.432"),
-                           QString(), QString(), QString(), QString()};
-    const QStringList row2{QStringLiteral("Castro Ana"), QStringLiteral("3"), QString(), QStringLiteral("7.50"),
-                           QStringLiteral("9.00"), QStringLiteral("16.50"), QString(), QString(), QStringLiteral("9.00"),
-                           QStringLiteral("1.800"), QStringLiteral("6.99"), QStringLiteral("PAR")};
+    const QStringList row1{QStringLiteral("Benítez Ana"),
+                           QStringLiteral("2"),
+                           QStringLiteral("8.04"),
+                           QStringLiteral("8.04"),
+                           QStringLiteral("8.04"),
+                           QStringLiteral("24.12"),
+                           QStringLiteral("8.04"),
+                           QStringLiteral("6.432"),
+                           QString(),
+                           QString(),
+                           QString(),
+                           QString()};
+    const QStringList row2{QStringLiteral("Castro Ana"),
+                           QStringLiteral("3"),
+                           QString(),
+                           QStringLiteral("7.50"),
+                           QStringLiteral("9.00"),
+                           QStringLiteral("16.50"),
+                           QString(),
+                           QString(),
+                           QStringLiteral("9.00"),
+                           QStringLiteral("1.800"),
+                           QStringLiteral("6.99"),
+                           QStringLiteral("PAR")};
     for (int c = 0; c < first.size(); ++c) {
         EXPECT_EQ(grid()->model()->text(0, c), row0[c]) << c;
         EXPECT_EQ(grid()->model()->text(1, c).trimmed(), row1[c]) << c;  // the blank text of 0
@@ -160,7 +204,8 @@ TEST_F(ExamSheetTest, EachTermShowsItsColumnsAndFigures)
     EXPECT_TRUE(sheet->allOption()->isChecked());
     EXPECT_EQ(sheet->belowSevenOption()->text(), QStringLiteral("Solo menores a 7"));
     EXPECT_EQ(grid()->view()->verticalHeader()->defaultSectionSize(), 16);
-    const QStringList buttons1{QStringLiteral("Salir"), QStringLiteral(" Imprimir"), QStringLiteral("Envia informe Excel")};
+    const QStringList buttons1{QStringLiteral("Salir"), QStringLiteral(" Imprimir"),
+                               QStringLiteral("Envia informe Excel")};
     for (const QString& b : buttons1) {
         ASSERT_NE(sheet->button(b), nullptr) << b.toStdString();
         EXPECT_EQ(sheet->button(b)->accessibleName(), b);
@@ -174,20 +219,38 @@ TEST_F(ExamSheetTest, EachTermShowsItsColumnsAndFigures)
         EXPECT_TRUE(fresh.windowState() & Qt::WindowMaximized);
     }
 
-    open(2, {student("Álvarez Peña", {{"nota1", "7.00"}, {"nota21", "9.50"}, {"nota22", "9.50"}, {"nota23", "9.50"},
-                                      {"nota2ex", "9.00"}, {"nota2", "9.40"}, {"pro_not", "8.20"}, {"suple_n", " "},
+    open(2, {student("Álvarez Peña", {{"nota1", "7.00"},
+                                      {"nota21", "9.50"},
+                                      {"nota22", "9.50"},
+                                      {"nota23", "9.50"},
+                                      {"nota2ex", "9.00"},
+                                      {"nota2", "9.40"},
+                                      {"pro_not", "8.20"},
+                                      {"suple_n", " "},
                                       {"nota11", "1.00"}}),
              student("Benítez", {{"suple_n", "*"}})});
-    const QStringList second{QStringLiteral("Estudiante"), QStringLiteral("No."), QStringLiteral("1er Quim"),
-                             QStringLiteral("Parcial  1"), QStringLiteral("Parcial  2"), QStringLiteral("Parcial  3"),
-                             QStringLiteral("Suman"), QStringLiteral("Promedio Parcial"), QStringLiteral("80%"),
-                             QStringLiteral("Exam"), QStringLiteral("20%"), QStringLiteral("2do Quim"),
+    const QStringList second{QStringLiteral("Estudiante"), QStringLiteral("No."),
+                             QStringLiteral("1er Quim"),   QStringLiteral("Parcial  1"),
+                             QStringLiteral("Parcial  2"), QStringLiteral("Parcial  3"),
+                             QStringLiteral("Suman"),      QStringLiteral("Promedio Parcial"),
+                             QStringLiteral("80%"),        QStringLiteral("Exam"),
+                             QStringLiteral("20%"),        QStringLiteral("2do Quim"),
                              QStringLiteral("Prom Final"), QStringLiteral("Promovido")};
     ASSERT_EQ(grid()->columnCount(), second.size());
-    const QStringList row{QStringLiteral("Álvarez Peña Ana"), QStringLiteral("1"), QStringLiteral("7.00"),
-                          QStringLiteral("9.50"), QStringLiteral("9.50"), QStringLiteral("9.50"), QStringLiteral("28.50"),
-                          QStringLiteral("9.50"), QStringLiteral("7.600"), QStringLiteral("9.00"), QStringLiteral("1.800"),
-                          QStringLiteral("9.40"), QStringLiteral("8.20"), QStringLiteral("SI")};
+    const QStringList row{QStringLiteral("Álvarez Peña Ana"),
+                          QStringLiteral("1"),
+                          QStringLiteral("7.00"),
+                          QStringLiteral("9.50"),
+                          QStringLiteral("9.50"),
+                          QStringLiteral("9.50"),
+                          QStringLiteral("28.50"),
+                          QStringLiteral("9.50"),
+                          QStringLiteral("7.600"),
+                          QStringLiteral("9.00"),
+                          QStringLiteral("1.800"),
+                          QStringLiteral("9.40"),
+                          QStringLiteral("8.20"),
+                          QStringLiteral("SI")};
     for (int c = 0; c < second.size(); ++c) {
         EXPECT_EQ(grid()->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), second[c]) << c;
         EXPECT_EQ(grid()->model()->text(0, c), row[c]) << c;
@@ -247,9 +310,11 @@ TEST_F(ExamSheetTest, TypingTheExamStoresTheTermGradeAndTheFiguresFollowAtOnce)
 
 TEST_F(ExamSheetTest, AStoredExamAboveTheCeilingBecomesZeroWhenItsCellTakesTheFocus)
 {
-    open(1, {student("A", {{"nota1ex", "8.00"}}),
-             student("B", {{"nota11", "8.00"}, {"nota12", "8.00"}, {"nota13", "8.00"}, {"nota1ex", "10.50"},
-                           {"nota1", "7.77"}})});
+    open(1, {student("A", {{"nota1ex", "8.00"}}), student("B", {{"nota11", "8.00"},
+                                                                {"nota12", "8.00"},
+                                                                {"nota13", "8.00"},
+                                                                {"nota1ex", "10.50"},
+                                                                {"nota1", "7.77"}})});
     EXPECT_EQ(num(2, "nota1ex"), dec("10.50"));
     clickCell(1, col(Col::ColSum));
     EXPECT_EQ(num(2, "nota1ex"), Decimal());
@@ -263,8 +328,13 @@ class ExamSheetLeaveTest : public ExamSheetTest, public ::testing::WithParamInte
 
 TEST_P(ExamSheetLeaveTest, EveryLeaveRunsTheRulesOnceAndFirst)
 {
-    open(2, {student("A", {{"nota1", "7.00"}, {"nota21", "9.50"}, {"nota22", "9.50"}, {"nota23", "9.50"},
-                           {"nota2", "6.00"}, {"pro_not", "6.50"}, {"suple_n", "S"}}),
+    open(2, {student("A", {{"nota1", "7.00"},
+                           {"nota21", "9.50"},
+                           {"nota22", "9.50"},
+                           {"nota23", "9.50"},
+                           {"nota2", "6.00"},
+                           {"pro_not", "6.50"},
+                           {"suple_n", "S"}}),
              student("B", {{"nota1", "4.00"}, {"nota2", "5.00"}})});
     const QString way = QString::fromLatin1(GetParam());
     QSignalSpy left(grid(), &Grid::cellLeft);
@@ -317,8 +387,13 @@ TEST_F(ExamSheetTest, EscAndTheCloseBoxStoreTheTypedExamAndComputeNothing)
 {
     for (const bool escape : {true, false}) {
         SCOPED_TRACE(escape ? "esc" : "close box");
-        open(2, {student("A", {{"nota1", "7.00"}, {"nota21", "9.50"}, {"nota22", "9.50"}, {"nota23", "9.50"},
-                               {"nota2", "6.00"}, {"pro_not", "6.50"}, {"suple_n", "S"}}),
+        open(2, {student("A", {{"nota1", "7.00"},
+                               {"nota21", "9.50"},
+                               {"nota22", "9.50"},
+                               {"nota23", "9.50"},
+                               {"nota2", "6.00"},
+                               {"pro_not", "6.50"},
+                               {"suple_n", "S"}}),
                  student("B")});
         typeExam(0, QStringLiteral("9"));
         ASSERT_TRUE(area().goTo(1));
@@ -352,8 +427,8 @@ TEST_F(ExamSheetTest, RowColourAndLegendFromTheFirstStudent)
     EXPECT_EQ(cell(0, Col::ColQuality), QStringLiteral("I"));    // club_ of 5.99: its own cuan
     EXPECT_EQ(cell(1, Col::ColQuality), QStringLiteral("PAR"));  // cuali: its cuan is blank
     // The second term colours by the stored final average, red below 7.
-    open(2, {student("A", {{"nota2", "5.00"}, {"pro_not", "6.99"}}), student("B", {{"nota2", "5.00"}, {"pro_not", "7.00"}}),
-             student("C", {{"nota2", "5.00"}})});
+    open(2, {student("A", {{"nota2", "5.00"}, {"pro_not", "6.99"}}),
+             student("B", {{"nota2", "5.00"}, {"pro_not", "7.00"}}), student("C", {{"nota2", "5.00"}})});
     EXPECT_TRUE(sheet->standardLegend()->isVisible());
     EXPECT_FALSE(sheet->clubLegend()->isVisible());
     EXPECT_EQ(sheet->standardLegend()->text(), QStringLiteral("DAR=9.00-10 AAR=7.00-8.99 PAR=4.01-6.99 NAR=0.01-4.00"));
@@ -388,7 +463,8 @@ TEST_F(ExamSheetTest, AnExamThatCannotBeWrittenIsToldWithAStopBox)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.boxes.empty(); }, 2000));
     ASSERT_EQ(messages.boxes.size(), 1u);
     EXPECT_EQ(messages.boxes[0].icon, MsgIcon::Stop);
-    EXPECT_TRUE(messages.boxes[0].text.startsWith(QStringLiteral("No se pudo grabar"))) << messages.boxes[0].text.toStdString();
+    EXPECT_TRUE(messages.boxes[0].text.startsWith(QStringLiteral("No se pudo grabar")))
+        << messages.boxes[0].text.toStdString();
     EXPECT_EQ(num(2, "nota1ex"), Decimal());
     EXPECT_EQ(num(1, "nota1"), dec("8.37"));
 }
@@ -396,8 +472,13 @@ TEST_F(ExamSheetTest, AnExamThatCannotBeWrittenIsToldWithAStopBox)
 TEST_F(ExamSheetTest, TheYearSummaryFromTheWindowListsEveryStudentAndTheGridFollows)
 {
     // The sheet opens on A's exam cell, which the option's click leaves: A's figures hold.
-    open(2, {student("A", {{"nota1", "7.00"}, {"nota21", "9.50"}, {"nota22", "9.50"}, {"nota23", "9.50"},
-                           {"nota2ex", "9.00"}, {"nota2", "9.40"}, {"pro_not", "8.20"}}),
+    open(2, {student("A", {{"nota1", "7.00"},
+                           {"nota21", "9.50"},
+                           {"nota22", "9.50"},
+                           {"nota23", "9.50"},
+                           {"nota2ex", "9.00"},
+                           {"nota2", "9.40"},
+                           {"pro_not", "8.20"}}),
              student("B", {{"nota1", "9.00"}})});
     QTest::mouseClick(sheet->belowSevenOption(), Qt::LeftButton);  // no effect on the summary
     clickCell(1, 0);

@@ -69,10 +69,10 @@ QStringList dbfreadColumn(const QString& path, const QString& field)
 }
 
 struct Settings {
-    QString n3;          // it_n3
+    QString n3;  // it_n3
     QString comp = QStringLiteral("SI");
     bool absences = true;  // em_falt
-    QString firstCuan;   // cuan of the first student
+    QString firstCuan;     // cuan of the first student
 };
 
 class PartialSheetTest : public ::testing::Test {
@@ -80,7 +80,10 @@ protected:
     static void SetUpTestSuite() { test::ensureApplication(); }
 
     // A print button's preview closes as soon as it is shown.
-    static void closePreviewAtOnce() { ReportPreview::setHooks({[](QDialog&) {}, {}}); }
+    static void closePreviewAtOnce()
+    {
+        ReportPreview::setHooks({[](QDialog&) {}, {}});
+    }
 
     void SetUp() override
     {
@@ -134,8 +137,14 @@ protected:
     }
 
     WorkArea& area() { return *session->areas().area(2); }
-    Decimal num(int recno, const char* field) { return area().table()->value(recno, QString::fromLatin1(field)).asNumber(); }
-    QString text(int recno, const char* field) { return area().table()->value(recno, QString::fromLatin1(field)).asText().trimmed(); }
+    Decimal num(int recno, const char* field)
+    {
+        return area().table()->value(recno, QString::fromLatin1(field)).asNumber();
+    }
+    QString text(int recno, const char* field)
+    {
+        return area().table()->value(recno, QString::fromLatin1(field)).asText().trimmed();
+    }
     Grid* grid() { return sheet->grid(); }
     QModelIndex at(int row, int col) { return grid()->model()->index(row, col); }
 
@@ -158,11 +167,21 @@ const std::vector<test::ClassRecord> kTwo{
 TEST_F(PartialSheetTest, ColumnsHeadersAndGroupCaptions)
 {
     open({QStringLiteral("S")}, kTwo);
-    const QStringList headers{QStringLiteral("Apellidos / Nombres"), QStringLiteral("1"), QStringLiteral("2"),
-                              QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                              QStringLiteral("Prom."), QString(), QStringLiteral("Ambiente físico"),
-                              QStringLiteral("Relaciones interpers."), QStringLiteral("Comp."),
-                              QStringLiteral("Injus tificada"), QStringLiteral("Justi ficada"), QString()};
+    const QStringList headers{QStringLiteral("Apellidos / Nombres"),
+                              QStringLiteral("1"),
+                              QStringLiteral("2"),
+                              QStringLiteral("3"),
+                              QStringLiteral("1"),
+                              QStringLiteral("2"),
+                              QStringLiteral("3"),
+                              QStringLiteral("Prom."),
+                              QString(),
+                              QStringLiteral("Ambiente físico"),
+                              QStringLiteral("Relaciones interpers."),
+                              QStringLiteral("Comp."),
+                              QStringLiteral("Injus tificada"),
+                              QStringLiteral("Justi ficada"),
+                              QString()};
     ASSERT_EQ(grid()->columnCount(), headers.size());
     for (int c = 0; c < headers.size(); ++c)
         EXPECT_EQ(grid()->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), headers[c]) << c;
@@ -184,9 +203,10 @@ TEST_F(PartialSheetTest, ColumnsHeadersAndGroupCaptions)
     EXPECT_EQ(sheet->subjectNameBox()->text(), QStringLiteral("Matemática"));
     EXPECT_EQ(sheet->headerLineBox()->text(), QStringLiteral("Educación Básica  Octavo Año \"A\""));
     EXPECT_TRUE(sheet->subjectNameBox()->isReadOnly());
-    const char* titles[2][3] = {
-        {"Notas 1er. Quimestre  1er. Parcial", "Notas 1er. Quimestre  2do. Parcial", "Notas 1er. Quimestre  3er. Parcial"},
-        {"Notas 2do. Quimestre  1er. Parcial", "Notas 2do. Quimestre  2do. Parcial", "Notas 2do. Quimestre  3er. Parcial"}};
+    const char* titles[2][3] = {{"Notas 1er. Quimestre  1er. Parcial", "Notas 1er. Quimestre  2do. Parcial",
+                                 "Notas 1er. Quimestre  3er. Parcial"},
+                                {"Notas 2do. Quimestre  1er. Parcial", "Notas 2do. Quimestre  2do. Parcial",
+                                 "Notas 2do. Quimestre  3er. Parcial"}};
     for (int t = 1; t <= 2; ++t)
         for (int p = 1; p <= 3; ++p)
             EXPECT_EQ(PartialSheetWindow::titleFor(t, p), QString::fromLatin1(titles[t - 1][p - 1]));
@@ -260,9 +280,9 @@ TEST_F(PartialSheetTest, EnabledRulesFollowTheSettings)
         EXPECT_EQ(sheet->button(QStringLiteral("Notas, Comp, Faltas"))->isEnabled(), c.absences);
         for (int col : {Col::ColName, Col::ColPartial, Col::ColQuality, Col::ColRecno})
             EXPECT_FALSE(grid()->canFocus(col));
-        for (const char* always : {" Salir", "Calcular Promedio", "Notas, Comportam.", "Registro 6 casillas",
-                                   "Registro 15 casillas", "Registro 10 casillas", "Informe Excel", "Insumo 1",
-                                   "Insumo 2", "Ref.Acad. 1", "Ref.Acad. 2"}) {
+        for (const char* always :
+             {" Salir", "Calcular Promedio", "Notas, Comportam.", "Registro 6 casillas", "Registro 15 casillas",
+              "Registro 10 casillas", "Informe Excel", "Insumo 1", "Insumo 2", "Ref.Acad. 1", "Ref.Acad. 2"}) {
             QPushButton* b = sheet->button(QString::fromUtf8(always));
             ASSERT_NE(b, nullptr) << always;
             EXPECT_TRUE(b->isEnabled()) << always;
@@ -284,7 +304,7 @@ TEST_F(PartialSheetTest, ScaleLegendRowColourAndQualitativeText)
     auto colour = [&](int row, int col) { return m->data(at(row, col), Qt::ForegroundRole).value<QColor>(); };
     EXPECT_EQ(colour(0, Col::ColName), QColor(0, 0, 0));
     EXPECT_EQ(colour(1, Col::ColRecno), QColor(255, 0, 0));
-    EXPECT_EQ(colour(3, Col::ColName), QColor(0, 0, 0));  // 0: no grade, black
+    EXPECT_EQ(colour(3, Col::ColName), QColor(0, 0, 0));            // 0: no grade, black
     EXPECT_EQ(m->text(0, Col::ColQuality), QStringLiteral("R"));    // club_ of 6.50
     EXPECT_EQ(m->text(2, Col::ColQuality), QStringLiteral("PAR"));  // cuali: its own cuan is blank
     EXPECT_EQ(m->text(3, Col::ColQuality), QString());
@@ -388,8 +408,8 @@ TEST_F(PartialSheetTest, EscAndTheCloseBoxStoreWhatIsTypedAndRunNoRule)
         student("Benítez", "Ana", {{"nota111", "8.00"}, {"nota112", "8.00"}})};
     struct Case {
         const char* name;
-        bool escape;         // else the close box
-        const char* typed;   // into insumo 2 of the first row; null: nothing typed
+        bool escape;        // else the close box
+        const char* typed;  // into insumo 2 of the first row; null: nothing typed
         const char* insumo2;
     } cases[] = {
         {"esc at once", true, nullptr, "9.00"},
@@ -434,7 +454,7 @@ TEST_F(PartialSheetTest, SalirRecomputesEveryStudentWithoutTheCapAndCloses)
     EXPECT_EQ(num(1, "nota11"), dec("8.50"));
     EXPECT_EQ(num(2, "nota111"), dec("10.50"));  // no cap in the recomputation
     EXPECT_EQ(num(2, "nota11"), dec("9.75"));
-    EXPECT_EQ(num(3, "nota11"), Decimal());      // below 7 without reinforcement
+    EXPECT_EQ(num(3, "nota11"), Decimal());  // below 7 without reinforcement
     EXPECT_TRUE(area().eof());
     session->areas().close(2);
     EXPECT_EQ(dbfreadColumn(dir.filePath(QStringLiteral("01MAT01A.dbf")), QStringLiteral("nota11")),
@@ -466,7 +486,7 @@ TEST_F(PartialSheetTest, BehaviourFromComponents)
     EXPECT_TRUE(sheet->behaviourLegend()->isVisible());
     tab();
     EXPECT_EQ(text(1, "d111"), QStringLiteral("B"));
-    EXPECT_EQ(text(1, "disc11"), QString());  // one component blank
+    EXPECT_EQ(text(1, "disc11"), QString());             // one component blank
     EXPECT_TRUE(sheet->behaviourLegend()->isVisible());  // now in the second component
     typeInto(0, Col::ColComp2, QStringLiteral("a"));
     clickCell(0, Col::ColIns1);
@@ -512,7 +532,8 @@ TEST_F(PartialSheetTest, AGradeThatCannotBeWrittenIsToldWithAStopBox)
     ASSERT_EQ(messages.boxes.size(), size_t(1));
     EXPECT_EQ(messages.boxes[0].icon, MsgIcon::Stop);
     EXPECT_EQ(messages.boxes[0].title, QStringLiteral("Orvane B."));
-    EXPECT_TRUE(messages.boxes[0].text.startsWith(QStringLiteral("No se pudo grabar"))) << messages.boxes[0].text.toStdString();
+    EXPECT_TRUE(messages.boxes[0].text.startsWith(QStringLiteral("No se pudo grabar")))
+        << messages.boxes[0].text.toStdString();
     EXPECT_EQ(num(1, "nota111"), dec("8.00"));  // what the grid shows is what the file holds
     EXPECT_EQ(grid()->model()->text(0, Col::ColIns1), QStringLiteral("8.00"));
 }
@@ -536,7 +557,8 @@ TEST_F(PartialSheetTest, AGradeThatCannotBeWrittenOnEscIsToldAfterTheSheetHasGon
         ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.boxes.empty(); }, 2000));
         ASSERT_EQ(messages.boxes.size(), size_t(1));
         EXPECT_EQ(messages.boxes[0].icon, MsgIcon::Stop);
-        EXPECT_TRUE(messages.boxes[0].text.startsWith(QStringLiteral("No se pudo grabar"))) << messages.boxes[0].text.toStdString();
+        EXPECT_TRUE(messages.boxes[0].text.startsWith(QStringLiteral("No se pudo grabar")))
+            << messages.boxes[0].text.toStdString();
         EXPECT_EQ(num(1, "nota111"), dec("8.00"));
     }
 }
@@ -594,10 +616,18 @@ TEST_F(PartialSheetTest, EveryButtonShowsItsPictureAndPointer)
         QColor picture;  // invalid: not checked
         int pointer;     // pointer picture's width; 0: the standard arrow
     } cases[] = {
-        {" Salir", salir, 16}, {"Calcular Promedio", wizard, 32}, {"Notas, Comportam.", print, 32},
-        {"Notas, Comp, Faltas", print, 32}, {"Registro 6 casillas", excel, 32}, {"Registro 15 casillas", excel, 32},
-        {"Registro 10 casillas", excel, 32}, {"Informe Excel", excel, 32}, {"Insumo 1", {}, 32},
-        {"Insumo 3", {}, 32}, {"Ref.Acad. 1", {}, 0}, {"Ref.Acad. 3", {}, 0},
+        {" Salir", salir, 16},
+        {"Calcular Promedio", wizard, 32},
+        {"Notas, Comportam.", print, 32},
+        {"Notas, Comp, Faltas", print, 32},
+        {"Registro 6 casillas", excel, 32},
+        {"Registro 15 casillas", excel, 32},
+        {"Registro 10 casillas", excel, 32},
+        {"Informe Excel", excel, 32},
+        {"Insumo 1", {}, 32},
+        {"Insumo 3", {}, 32},
+        {"Ref.Acad. 1", {}, 0},
+        {"Ref.Acad. 3", {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);

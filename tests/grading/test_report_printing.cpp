@@ -200,7 +200,7 @@ DefaultAuthType None
   </Limit>
 </Policy>
 )")
-                                                                       .arg(path(QStringLiteral("cups.sock")))));
+                                                                      .arg(path(QStringLiteral("cups.sock")))));
         ASSERT_TRUE(writeText(path(QStringLiteral("cups-files.conf")), QStringLiteral(R"(ServerRoot %1
 RequestRoot %1/spool
 CacheDir %1/cache
@@ -214,7 +214,7 @@ User lp
 Group lp
 SystemGroup root
 )")
-                                                                            .arg(m_root)));
+                                                                           .arg(m_root)));
         ASSERT_EQ(chmod(QFile::encodeName(m_root).constData(), 0755), 0);
         for (const char* sub : {"", "/spool", "/cache", "/state", "/log", "/tmp", "/cupsd.conf", "/cups-files.conf"})
             ASSERT_EQ(chown(QFile::encodeName(m_root + QString::fromLatin1(sub)).constData(), lp->pw_uid,
@@ -241,11 +241,11 @@ SystemGroup root
         }
         ASSERT_EQ(server.state(), QProcess::Running) << "cupsd stopped: " << serverLog();
         ASSERT_TRUE(answer.out.contains(QStringLiteral("is running"))) << answer.out.toStdString() << serverLog();
-        for (const auto& [queue, device] : {std::pair(kQueue, QStringLiteral("cups-pdf:/")),
-                                            std::pair(kOther, QStringLiteral("file:///dev/null"))}) {
+        for (const auto& [queue, device] :
+             {std::pair(kQueue, QStringLiteral("cups-pdf:/")), std::pair(kOther, QStringLiteral("file:///dev/null"))}) {
             const Ran added = run(QStringLiteral("lpadmin"),
-                                  {QStringLiteral("-p"), queue, QStringLiteral("-v"), device, QStringLiteral("-P"), kPpd,
-                                   QStringLiteral("-E")},
+                                  {QStringLiteral("-p"), queue, QStringLiteral("-v"), device, QStringLiteral("-P"),
+                                   kPpd, QStringLiteral("-E")},
                                   tools);
             ASSERT_EQ(added.code, 0) << added.out.toStdString() << serverLog();
         }
@@ -284,7 +284,8 @@ SystemGroup root
     // The lines of the queue's jobs in the server's list ("all" or "completed").
     QStringList jobs(const QString& queue, const QString& which) const
     {
-        const Ran listed = run(QStringLiteral("lpstat"), {QStringLiteral("-W"), which, QStringLiteral("-o"), queue}, tools);
+        const Ran listed = run(QStringLiteral("lpstat"), {QStringLiteral("-W"), which, QStringLiteral("-o"), queue},
+                               tools);
         QStringList lines;
         for (const QString& line : listed.out.split(QLatin1Char('\n')))
             if (line.startsWith(queue + QLatin1Char('-')))

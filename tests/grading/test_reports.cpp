@@ -54,9 +54,9 @@ TEST(ReportNames, ChoiceAtThePrintButtons)
         const char* absences;
     };
     const Case cases[] = {
-        {"SI", "", "-2", "f-2"},   {"SI", "S", "-3", "f-3"},  {"SI ", "", "-2", "f-2"}, {"SIEMPRE", "S", "-3", "f-3"},
-        {"si", "", "c-3", "f-2"},  {"si", "S", "c-3", "f-3"}, {"NO", "", "c-3", "f-2"}, {"NO", "  ", "c-3", "f-2"},
-        {"", "S", "c-3", "f-3"},   {" SI", "", "c-3", "f-2"},
+        {"SI", "", "-2", "f-2"},  {"SI", "S", "-3", "f-3"},  {"SI ", "", "-2", "f-2"}, {"SIEMPRE", "S", "-3", "f-3"},
+        {"si", "", "c-3", "f-2"}, {"si", "S", "c-3", "f-3"}, {"NO", "", "c-3", "f-2"}, {"NO", "  ", "c-3", "f-2"},
+        {"", "S", "c-3", "f-3"},  {" SI", "", "c-3", "f-2"},
     };
     for (const Case& c : cases)
         for (int t = 1; t <= 2; ++t)
@@ -128,21 +128,33 @@ protected:
                                          {QStringLiteral("01"), QStringLiteral("Matutina")}}));
         session = std::make_unique<Session>(dir.path(), SystemSettings::defaults(), messages);
         Variables& v = session->vars();
-        const std::pair<const char*, const char*> texts[] = {
-            {"it_nombre", "  Colegio Central  "}, {"it_anolec", "2023-2024"}, {"tri", "1er. Quimestre  1er. Parcial"},
-            {"it_8vo", "Octavo Año"}, {"it_rector", "Dra. Elena Ríos"}, {"it_rec1", "Rectora"},
-            {"it_secre", "Sr. Pablo Vera"}, {"it_sec1", "Secretario"}, {"it_s1", "DAR"}, {"it_s2", "AAR"},
-            {"it_s3", "PAR"}, {"it_s4", "NAR"}, {"it_comp", "SI"}, {"it_n3", ""}};
+        const std::pair<const char*, const char*> texts[] = {{"it_nombre", "  Colegio Central  "},
+                                                             {"it_anolec", "2023-2024"},
+                                                             {"tri", "1er. Quimestre  1er. Parcial"},
+                                                             {"it_8vo", "Octavo Año"},
+                                                             {"it_rector", "Dra. Elena Ríos"},
+                                                             {"it_rec1", "Rectora"},
+                                                             {"it_secre", "Sr. Pablo Vera"},
+                                                             {"it_sec1", "Secretario"},
+                                                             {"it_s1", "DAR"},
+                                                             {"it_s2", "AAR"},
+                                                             {"it_s3", "PAR"},
+                                                             {"it_s4", "NAR"},
+                                                             {"it_comp", "SI"},
+                                                             {"it_n3", ""}};
         for (const auto& [name, value] : texts)
             v.set(QString::fromLatin1(name), Value::text(QString::fromUtf8(value)));
-        const std::pair<const char*, const char*> scale[] = {{"it_s0", "9"}, {"it_mb0", "7"}, {"it_b0", "4.01"}, {"it_r0", "0.01"}};
+        const std::pair<const char*, const char*> scale[] = {
+            {"it_s0", "9"}, {"it_mb0", "7"}, {"it_b0", "4.01"}, {"it_r0", "0.01"}};
         for (const auto& [name, value] : scale)
             v.set(QString::fromLatin1(name), Value::number(dec(value)));
         v.set(QStringLiteral("em_falt"), Value::logical(absences));
         QString error;
         WorkAreas& a = session->areas();
-        ASSERT_TRUE(a.open(area::kAssignments, dir.filePath(QStringLiteral("g_prof_tmp.dbf")), OpenMode::Shared, &error));
-        ASSERT_TRUE(a.open(area::kClassTable, dir.filePath(QStringLiteral("01MAT01A.dbf")), OpenMode::Exclusive, &error));
+        ASSERT_TRUE(a.open(area::kAssignments, dir.filePath(QStringLiteral("g_prof_tmp.dbf")), OpenMode::Shared,
+                           &error));
+        ASSERT_TRUE(a.open(area::kClassTable, dir.filePath(QStringLiteral("01MAT01A.dbf")), OpenMode::Exclusive,
+                           &error));
         ASSERT_TRUE(a.open(area::kSections, dir.filePath(QStringLiteral("g_exten.dbf")), OpenMode::Shared, &error));
         a.area(area::kSections)->setOrder(QStringLiteral("cod_ext"));
         a.area(area::kClassTable)->setRelation(QStringLiteral("cod_ext"), area::kSections);
@@ -189,8 +201,14 @@ QString lineWith(const QString& text, const QString& needle)
 TEST_F(ReportTest, PartialReportShowsTheStoredValuesOfEveryStudentInStoredOrder)
 {
     open({student(QStringLiteral("Zambrano"), QStringLiteral("Ana"),
-                  {{"nota111", "8.12"}, {"nota112", "4.35"}, {"nota114", "9.00"}, {"nota11", "6.23"},
-                   {"d111", "A"}, {"d112", "B"}, {"disc11", "B"}, {"f11in", "3"}}),
+                  {{"nota111", "8.12"},
+                   {"nota112", "4.35"},
+                   {"nota114", "9.00"},
+                   {"nota11", "6.23"},
+                   {"d111", "A"},
+                   {"d112", "B"},
+                   {"disc11", "B"},
+                   {"f11in", "3"}}),
           student(QStringLiteral("Álvarez"), QStringLiteral("Luis"), {{"nota11", "9.50"}, {"disc11", "A"}}),
           student(QStringLiteral("Núñez"), QStringLiteral("Íñigo"), {{"nota111", "10.00"}})},
          {2});
@@ -223,8 +241,15 @@ TEST_F(ReportTest, PartialReportShowsTheStoredValuesOfEveryStudentInStoredOrder)
 TEST_F(ReportTest, EveryNameOfTheCatalogueIsDrawn)
 {
     open({student(QStringLiteral("Zambrano"), QStringLiteral("Ana"),
-                  {{"nota11", "8.00"}, {"nota12", "7.50"}, {"nota13", "9.00"}, {"nota1ex", "9.25"}, {"nota1", "8.37"},
-                   {"nota2", "9.40"}, {"pro_not", "8.88"}, {"suple_n", " "}, {"nota21", "8.04"}})});
+                  {{"nota11", "8.00"},
+                   {"nota12", "7.50"},
+                   {"nota13", "9.00"},
+                   {"nota1ex", "9.25"},
+                   {"nota1", "8.37"},
+                   {"nota2", "9.40"},
+                   {"pro_not", "8.88"},
+                   {"suple_n", " "},
+                   {"nota21", "8.04"}})});
     for (const QString& name : reportNames()) {
         const QString text = printed(name);
         EXPECT_TRUE(text.contains(QStringLiteral("Zambrano Ana"))) << name.toStdString() << "\n" << text.toStdString();
@@ -239,7 +264,8 @@ TEST_F(ReportTest, EveryNameOfTheCatalogueIsDrawn)
 
 TEST_F(ReportTest, DirectAverageAboveTenPrintsAsTypedAndAbsencesFollowTheSetting)
 {
-    open({student(QStringLiteral("Zambrano"), QStringLiteral("Ana"), {{"nota23", "10.50"}, {"f23in", "2"}})}, {}, false);
+    open({student(QStringLiteral("Zambrano"), QStringLiteral("Ana"), {{"nota23", "10.50"}, {"f23in", "2"}})}, {},
+         false);
     const QString text = printed(QStringLiteral("d_nota23p"));
     EXPECT_EQ(lineWith(text, QStringLiteral("Zambrano")), QStringLiteral("1 Zambrano Ana 10.50"));
     EXPECT_FALSE(text.contains(QStringLiteral("Falta")));

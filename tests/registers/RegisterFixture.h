@@ -50,8 +50,8 @@ protected:
     // Writes the folder: the class table, g_exten, G_INSTIT.mem (with `school` overrides),
     // the slot-detail file and, when `crest`, escudo.jpg.
     void writeFolder(const std::vector<StudentRecord>& students, const QJsonObject& school = {},
-                     const QJsonArray& slotDetails = {}, bool crest = true,
-                     const QString& curso = QStringLiteral("B1"), const QString& codExt = QStringLiteral("01"))
+                     const QJsonArray& slotDetails = {}, bool crest = true, const QString& curso = QStringLiteral("B1"),
+                     const QString& codExt = QStringLiteral("01"))
     {
         QJsonArray records, deleted;
         int i = 0;
@@ -75,14 +75,14 @@ protected:
                                {QStringLiteral("fields"), QStringLiteral("class")},
                                {QStringLiteral("records"), records},
                                {QStringLiteral("deleted"), deleted}};
-        QJsonObject sections{{QStringLiteral("name"), QStringLiteral("g_exten.dbf")},
-                             {QStringLiteral("fields"), QStringLiteral("sections")},
-                             {QStringLiteral("records"),
-                              QJsonArray{QJsonObject{{QStringLiteral("cod_ext"), QStringLiteral("02")},
-                                                     {QStringLiteral("nom_ext"), QStringLiteral("Bachillerato")}},
-                                         QJsonObject{{QStringLiteral("cod_ext"), QStringLiteral("01")},
-                                                     {QStringLiteral("nom_ext"),
-                                                      QStringLiteral("Educación Básica Superior")}}}}};
+        QJsonObject sections{
+            {QStringLiteral("name"), QStringLiteral("g_exten.dbf")},
+            {QStringLiteral("fields"), QStringLiteral("sections")},
+            {QStringLiteral("records"),
+             QJsonArray{QJsonObject{{QStringLiteral("cod_ext"), QStringLiteral("02")},
+                                    {QStringLiteral("nom_ext"), QStringLiteral("Bachillerato")}},
+                        QJsonObject{{QStringLiteral("cod_ext"), QStringLiteral("01")},
+                                    {QStringLiteral("nom_ext"), QStringLiteral("Educación Básica Superior")}}}}};
         QJsonObject schoolAll{{QStringLiteral("it_nombre"), kSchool},
                               {QStringLiteral("it_anolec"), QStringLiteral("2025-2026")}};
         for (auto it = school.begin(); it != school.end(); ++it)
@@ -119,8 +119,7 @@ protected:
         m_session = std::make_unique<Session>(m_folder, m_settings, m_messages);
         Session& s = *m_session;
         QString error;
-        EXPECT_TRUE(s.vars().loadAdditive(m_folder + QStringLiteral("/G_INSTIT.mem"), &error))
-            << error.toStdString();
+        EXPECT_TRUE(s.vars().loadAdditive(m_folder + QStringLiteral("/G_INSTIT.mem"), &error)) << error.toStdString();
         s.vars().set(QStringLiteral("tri"), Value::text(tri));
         s.vars().set(QStringLiteral("filtro1"), Value::text(kClassTable + QStringLiteral(".mem")));
         QStringList details;

@@ -84,12 +84,15 @@ protected:
             EXPECT_EQ(d.number(cell), v[c]) << cell.toStdString();
             const bool share = c == 4 || c == 6;
             const QString above = share && term == 1 ? QStringLiteral("##.000") : QStringLiteral("##.00");
-            EXPECT_EQ(d.cell(cell)[u"numFmt"].toString(), v[c] > 0 ? above : QStringLiteral("##.##")) << cell.toStdString();
+            EXPECT_EQ(d.cell(cell)[u"numFmt"].toString(), v[c] > 0 ? above : QStringLiteral("##.##"))
+                << cell.toStdString();
             EXPECT_EQ(d.font(cell)[u"size"].toDouble(), 10);
         }
         EXPECT_EQ(d.font(at('I', row))[u"color"].toString(), x.red ? QStringLiteral("FF0000") : QString());
         EXPECT_TRUE(d.font(at('I', row))[u"bold"].toBool());
-        EXPECT_EQ(d.text(at('J', row)).trimmed(), *x.cualit == 'A' ? kAlcanza : *x.cualit == 'P' ? kProximo : QString());
+        EXPECT_EQ(d.text(at('J', row)).trimmed(), *x.cualit == 'A'   ? kAlcanza
+                                                  : *x.cualit == 'P' ? kProximo
+                                                                     : QString());
         EXPECT_EQ(d.cell(at('J', row))[u"h"].toString(), QStringLiteral("center"));
         for (char c : {'F', 'H'}) {
             EXPECT_EQ(d.font(at(c, row))[u"color"].toString(), QStringLiteral("339966"));
@@ -129,8 +132,18 @@ protected:
         }
         EXPECT_EQ(d.font(QStringLiteral("A2"))[u"size"].toDouble(), 11);  // the workbook's default
         EXPECT_EQ(d.font(QStringLiteral("A3"))[u"size"].toDouble(), 10);
-        const char* heads[] = {"APELLIDOS/NOMBRES", "1er.P.", "2do.P.", "3er.P.", "Prom.", "80%", "Exam.", "20%",
-                               term == 1 ? "Nota 1Q." : "Nota 2Q.", "Cualit.", "RECOMENDACIONES", "Plan de Mejoras"};
+        const char* heads[] = {"APELLIDOS/NOMBRES",
+                               "1er.P.",
+                               "2do.P.",
+                               "3er.P.",
+                               "Prom.",
+                               "80%",
+                               "Exam.",
+                               "20%",
+                               term == 1 ? "Nota 1Q." : "Nota 2Q.",
+                               "Cualit.",
+                               "RECOMENDACIONES",
+                               "Plan de Mejoras"};
         for (int c = 0; c < 12; ++c) {
             const QString cell = at(char('A' + c), 4);
             SCOPED_TRACE(cell.toStdString());
@@ -139,7 +152,8 @@ protected:
             EXPECT_EQ(d.font(cell)[u"name"].toString(), QStringLiteral("Arial"));
             EXPECT_EQ(d.font(cell)[u"size"].toDouble(), 8);
             EXPECT_TRUE(d.font(cell)[u"bold"].toBool());
-            EXPECT_EQ(d.font(cell)[u"color"].toString(), c == 5 || c == 7 ? QStringLiteral("339966") : QStringLiteral("008080"));
+            EXPECT_EQ(d.font(cell)[u"color"].toString(),
+                      c == 5 || c == 7 ? QStringLiteral("339966") : QStringLiteral("008080"));
             EXPECT_EQ(d.cell(cell)[u"h"].toString(), QStringLiteral("center"));
             EXPECT_EQ(d.cell(cell)[u"va"].toString(), QStringLiteral("center"));
             EXPECT_EQ(d.borderStyle(cell, QStringLiteral("top")), QStringLiteral("thin"));
@@ -264,7 +278,8 @@ TEST_F(ExamWorkbookTest, AClassOfOneHundredTwentyStudents)
     const XlsxDump d = exportAndRead([&] { termRegister(s, 1, false); });
     ASSERT_TRUE(d.ok()) << d.error.toStdString();
     for (int i = 0; i < 120; ++i) {
-        EXPECT_EQ(d.text(QStringLiteral("A%1").arg(5 + i)).trimmed(), QStringLiteral("Alumno %1 José").arg(i + 1, 3, 10, QChar(u'0')));
+        EXPECT_EQ(d.text(QStringLiteral("A%1").arg(5 + i)).trimmed(),
+                  QStringLiteral("Alumno %1 José").arg(i + 1, 3, 10, QChar(u'0')));
         EXPECT_EQ(d.number(QStringLiteral("I%1").arg(5 + i)), kExpected[i % 4].i) << i;
     }
     EXPECT_EQ(d.font(QStringLiteral("A100"))[u"size"].toDouble(), 10);
@@ -292,11 +307,15 @@ TEST_F(ExamWorkbookTest, YearSummaryShowsWhatIsStored)
         StudentRecord s;
         s.apellid = QStringLiteral("Peña ");
         s.nombres = QStringLiteral("Ana");
-        s.fields = {{QStringLiteral("nota1"), QString::fromLatin1(y.t1)}, {QStringLiteral("nota2"), QString::fromLatin1(y.t2)},
-                    {QStringLiteral("pro_not"), QString::fromLatin1(y.fin)}, {QStringLiteral("suple_n"), QString::fromLatin1(y.code)},
+        s.fields = {{QStringLiteral("nota1"), QString::fromLatin1(y.t1)},
+                    {QStringLiteral("nota2"), QString::fromLatin1(y.t2)},
+                    {QStringLiteral("pro_not"), QString::fromLatin1(y.fin)},
+                    {QStringLiteral("suple_n"), QString::fromLatin1(y.code)},
                     // The exam figures would give other values: the summary reads only what is stored.
-                    {QStringLiteral("nota21"), QStringLiteral("1.00")}, {QStringLiteral("nota22"), QStringLiteral("1.00")},
-                    {QStringLiteral("nota23"), QStringLiteral("1.00")}, {QStringLiteral("nota2ex"), QStringLiteral("1.00")}};
+                    {QStringLiteral("nota21"), QStringLiteral("1.00")},
+                    {QStringLiteral("nota22"), QStringLiteral("1.00")},
+                    {QStringLiteral("nota23"), QStringLiteral("1.00")},
+                    {QStringLiteral("nota2ex"), QStringLiteral("1.00")}};
         records.push_back(s);
     }
     writeFolder(records, {}, {}, true);
@@ -315,7 +334,8 @@ TEST_F(ExamWorkbookTest, YearSummaryShowsWhatIsStored)
     // No term caption anywhere.
     const QJsonObject cells = d.root[u"cells"].toObject();
     for (auto it = cells.begin(); it != cells.end(); ++it)
-        EXPECT_FALSE(it.value().toObject()[u"v"].toString().contains(QStringLiteral("Quimestre"))) << it.key().toStdString();
+        EXPECT_FALSE(it.value().toObject()[u"v"].toString().contains(QStringLiteral("Quimestre")))
+            << it.key().toStdString();
     const char* heads[] = {"APELLIDOS/NOMBRES", "1er.Q.", "2do.Q.", "Final", " ", "Promovido"};
     for (int c = 0; c < 6; ++c) {
         const QString cell = at(char('A' + c), 4);
@@ -344,7 +364,10 @@ TEST_F(ExamWorkbookTest, YearSummaryShowsWhatIsStored)
         }
         EXPECT_EQ(d.font(at('D', row))[u"color"].toString(), y.red ? QStringLiteral("FF0000") : QString());
         EXPECT_TRUE(d.font(at('D', row))[u"bold"].toBool());
-        const QString cualit = *y.cualit == 'A' ? texts[0] : *y.cualit == 'P' ? texts[1] : *y.cualit == 'D' ? texts[2] : QString();
+        const QString cualit = *y.cualit == 'A'   ? texts[0]
+                               : *y.cualit == 'P' ? texts[1]
+                               : *y.cualit == 'D' ? texts[2]
+                                                  : QString();
         EXPECT_EQ(d.text(at('E', row)).trimmed(), cualit);
         EXPECT_EQ(d.text(at('F', row)), QString::fromLatin1(y.shown));
         for (char c : {'E', 'F'})
@@ -388,11 +411,14 @@ TEST_F(ExamWorkbookTest, LibreOfficeShowsTheSharesByTheirFormats)
         ASSERT_GT(lines.size(), 5);
         const QStringList row5 = lines[4].split(u',');
         ASSERT_GE(row5.size(), 10) << lines[4].toStdString();
-        const QStringList want = term == 2
-            ? QStringList{QStringLiteral("8.00"), QStringLiteral("7.50"), QStringLiteral("9.00"), QStringLiteral("8.16"),
-                          QStringLiteral("6.53"), QStringLiteral("9.25"), QStringLiteral("1.85"), QStringLiteral("8.37")}
-            : QStringList{QStringLiteral("8.00"), QStringLiteral("7.50"), QStringLiteral("9.00"), QStringLiteral("8.16"),
-                          QStringLiteral("6.528"), QStringLiteral("9.25"), QStringLiteral("1.850"), QStringLiteral("8.37")};
+        const QStringList want = term == 2 ? QStringList{QStringLiteral("8.00"), QStringLiteral("7.50"),
+                                                         QStringLiteral("9.00"), QStringLiteral("8.16"),
+                                                         QStringLiteral("6.53"), QStringLiteral("9.25"),
+                                                         QStringLiteral("1.85"), QStringLiteral("8.37")}
+                                           : QStringList{QStringLiteral("8.00"),  QStringLiteral("7.50"),
+                                                         QStringLiteral("9.00"),  QStringLiteral("8.16"),
+                                                         QStringLiteral("6.528"), QStringLiteral("9.25"),
+                                                         QStringLiteral("1.850"), QStringLiteral("8.37")};
         EXPECT_EQ(row5.mid(1, 8), want) << lines[4].toStdString();
         EXPECT_EQ(lines[3].split(u',').mid(5, 3),
                   (QStringList{QStringLiteral("80%"), QStringLiteral("Exam."), QStringLiteral("20%")}));

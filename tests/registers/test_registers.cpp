@@ -24,8 +24,8 @@ QString hundredthsText(int h)
 }
 
 struct Grades {
-    const char* a[3];  // insumo averages
-    const char* r[3];  // reinforcement grades
+    const char* a[3];           // insumo averages
+    const char* r[3];           // reinforcement grades
     const char* reinforced[3];  // hand-worked; "" = empty cell
     const char* partial;
     const char* disc;
@@ -66,9 +66,9 @@ std::vector<StudentRecord> classOf(std::initializer_list<std::pair<int, int>> ta
                         target ? QString::fromLatin1(kGrades[i].r[k - 1]) : QStringLiteral("3.33");
                 }
                 s.fields[QStringLiteral("nota") + tp] = target ? QString::fromLatin1(kGrades[i].partial)
-                                                                : QStringLiteral("3.33");
+                                                               : QStringLiteral("3.33");
                 s.fields[QStringLiteral("disc") + tp] = target ? QString::fromLatin1(kGrades[i].disc)
-                                                                : QStringLiteral("E");
+                                                               : QStringLiteral("E");
             }
         }
         out.push_back(s);
@@ -120,7 +120,7 @@ struct LayoutCase {
     const char* secretary;
     const char* third;
     int zoom;
-    double height;  // rows 8 to 100 with four students
+    double height;       // rows 8 to 100 with four students
     const char* widths;  // "A:32 B-G:6 ..."
     int legendInsumos;
     const char* centred;  // whole columns "first-last"
@@ -272,8 +272,7 @@ TEST_P(RegisterLayoutTest, EveryCellOfTheLayout)
                 expected[col(L.reinforced[k])] = QString::fromLatin1(kGrades[i].reinforced[k]);
         }
         expected[col(L.partialCol)] = QString::fromLatin1(kGrades[i].partial);
-        EXPECT_EQ(d.text(at(1, row)),
-                  QString::fromUtf8(kSurnames[i]) + u' ' + QString::fromUtf8(kGiven[i]));
+        EXPECT_EQ(d.text(at(1, row)), QString::fromUtf8(kSurnames[i]) + u' ' + QString::fromUtf8(kGiven[i]));
         EXPECT_EQ(d.text(at(L.behaviour, row)), QString::fromLatin1(kGrades[i].disc));
         for (int c = 2; c <= last + 2; ++c) {
             if (c == col(L.behaviour))
@@ -434,7 +433,8 @@ TEST_P(RegisterLayoutTest, EveryCellOfTheLayout)
 
 INSTANTIATE_TEST_SUITE_P(Layouts, RegisterLayoutTest, ::testing::ValuesIn(kLayouts),
                          [](const ::testing::TestParamInfo<LayoutCase>& info) {
-                             return "N" + std::to_string(info.param.slotCount) + "K" + std::to_string(info.param.insumos);
+                             return "N" + std::to_string(info.param.slotCount) + "K"
+                                    + std::to_string(info.param.insumos);
                          });
 
 
@@ -585,8 +585,9 @@ TEST_F(RegisterCaseTest, SixSlotQuestionLooksAtTheCurrentStudentOnly)
     std::vector<StudentRecord> students(3);
     students[0] = {QStringLiteral("Alba"), QStringLiteral("Ana"), {{QStringLiteral("ag7"), QStringLiteral("5.00")}}};
     students[1] = {QStringLiteral("Bravo"), QStringLiteral("Beto"), {}};
-    students[2] = {QStringLiteral("Cano"), QStringLiteral("Cira"), {{QStringLiteral("ta8"), QStringLiteral("9.00")},
-                                                                   {QStringLiteral("ai15"), QStringLiteral("9.00")}}};
+    students[2] = {QStringLiteral("Cano"),
+                   QStringLiteral("Cira"),
+                   {{QStringLiteral("ta8"), QStringLiteral("9.00")}, {QStringLiteral("ai15"), QStringLiteral("9.00")}}};
     writeFolder(students, {}, {});  // two insumos: ag7 is looked at all the same
     Session& s = openClass();
     const struct {
@@ -698,11 +699,11 @@ TEST_F(RegisterCaseTest, HeightsTitleAndThirdSignatoryFollowTheClass)
     for (const auto& c : cases) {
         std::vector<StudentRecord> students;
         for (int i = 0; i < c.students; ++i)
-            students.push_back({QStringLiteral("Estudiante %1").arg(i + 1), QStringLiteral("Nombre"),
+            students.push_back({QStringLiteral("Estudiante %1").arg(i + 1),
+                                QStringLiteral("Nombre"),
                                 {{QStringLiteral("nota11"), QStringLiteral("8.00")}}});
-        writeFolder(students,
-                    QJsonObject{{QStringLiteral("it_n3"), c.insumos == 3 ? QStringLiteral("S") : QString()}}, {},
-                    false, QString::fromLatin1(c.curso), QString::fromLatin1(c.codExt));
+        writeFolder(students, QJsonObject{{QStringLiteral("it_n3"), c.insumos == 3 ? QStringLiteral("S") : QString()}},
+                    {}, false, QString::fromLatin1(c.curso), QString::fromLatin1(c.codExt));
         Session& s = openClass();
         const XlsxDump d = exportAndRead([&] { registro_excel(s, 1, 1, c.slotCount); });
         ASSERT_TRUE(d.ok()) << d.error.toStdString();
@@ -753,7 +754,7 @@ TEST_F(RegisterCaseTest, PartialSummary)
     EXPECT_EQ(d.cell(QStringLiteral("F3"))[u"va"].toString(), QStringLiteral("center"));
     EXPECT_EQ(d.font(QStringLiteral("F3"))[u"size"].toDouble(), 10);
     const char* heads[] = {"APELLIDOS/NOMBRES", "Insumo 1", "Insumo 2", "Insumo 3", "Re.Aca.1",
-                           "Re.Aca.2", "Re.Aca.3", "3er.P.", "Comp.", "Cual."};
+                           "Re.Aca.2",          "Re.Aca.3", "3er.P.",   "Comp.",    "Cual."};
     for (int c = 1; c <= 10; ++c) {
         const QString cell = at(c, 4);
         EXPECT_EQ(d.text(cell), QString::fromLatin1(heads[c - 1]));
@@ -769,10 +770,12 @@ TEST_F(RegisterCaseTest, PartialSummary)
                              "No alcanza los aprendizajes requeridos"};
     for (int i = 0; i < 4; ++i) {
         const int row = 5 + i;
-        EXPECT_EQ(d.text(at(1, row)), QString::fromUtf8(kSurnames[i]) + u' '
-                                          + QString::fromUtf8(kGiven[i]).leftJustified(30, u' '));
+        EXPECT_EQ(d.text(at(1, row)),
+                  QString::fromUtf8(kSurnames[i]) + u' ' + QString::fromUtf8(kGiven[i]).leftJustified(30, u' '));
         for (int k = 0; k < 7; ++k) {
-            const QString v = QString::fromLatin1(k < 3 ? kGrades[i].a[k] : k < 6 ? kGrades[i].r[k - 3] : kGrades[i].partial);
+            const QString v = QString::fromLatin1(k < 3   ? kGrades[i].a[k]
+                                                  : k < 6 ? kGrades[i].r[k - 3]
+                                                          : kGrades[i].partial);
             const QString cell = at(2 + k, row);
             ASSERT_TRUE(d.value(cell).isDouble()) << cell.toStdString();
             EXPECT_EQ(d.number(cell), v.toDouble()) << cell.toStdString();

@@ -53,9 +53,16 @@ protected:
         r.from = kUser;
         r.to = kUser;
         r.subject = u"Matriz Norte-1Q1P- JUAN PÉREZ ÑAUPARI"_qs;
-        QStringList lines{u"Unidad Educativa Orvane"_qs, u"Año Lectivo: 2025-2026"_qs, u"Matriz Norte"_qs, QString(),
-                          u"TALVERO K_Tivar16"_qs, u"Docente: JUAN PÉREZ"_qs, u"eMail: juan@colegio.test"_qs,
-                          QString(), u"1er. Quimestre; 1er. Parcial"_qs, u"26/12/25 10:30:00"_qs};
+        QStringList lines{u"Unidad Educativa Orvane"_qs,
+                          u"Año Lectivo: 2025-2026"_qs,
+                          u"Matriz Norte"_qs,
+                          QString(),
+                          u"TALVERO K_Tivar16"_qs,
+                          u"Docente: JUAN PÉREZ"_qs,
+                          u"eMail: juan@colegio.test"_qs,
+                          QString(),
+                          u"1er. Quimestre; 1er. Parcial"_qs,
+                          u"26/12/25 10:30:00"_qs};
         r.body = lines.join(QLatin1Char('\r'));
         r.attachment = m_attachment;
         r.sendingStatus = u"enviando email : "_qs + m_attachment + u"\rTomara algunos minutos ...espere"_qs;
@@ -183,7 +190,12 @@ TEST_F(MailTest, FailuresShowTheErrorTextAndSendNothing)
     } cases[] = {
         {"wrong password", [](MailRequest& r) { r.password = u"Otra-Clave-1"_qs; }, 67},
         {"untrusted certificate", [&](MailRequest& r) { r.port = untrustedPort; }, 60},
-        {"untrusted certificate on 465", [&](MailRequest& r) { r.port = implicitPort; r.server = implicitHost; }, 60},
+        {"untrusted certificate on 465",
+         [&](MailRequest& r) {
+             r.port = implicitPort;
+             r.server = implicitHost;
+         },
+         60},
         {"no STARTTLS", [&](MailRequest& r) { r.port = plainPort; }, 64},
         {"missing attachment", [&](MailRequest& r) { r.attachment = m_tmp.path() + u"/nada.zip"_qs; }, 26},
         {"header in the server name", [](MailRequest& r) { r.server = u"127.0.0.1/\r\nRCPT TO:<x@y>"_qs; }, 3},

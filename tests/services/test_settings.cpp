@@ -35,7 +35,8 @@ TEST(SystemSettings, MissingFileOrKeysTakeTheDefaults)
     EXPECT_EQ(missing.probeAddress, d.probeAddress);
     EXPECT_EQ(missing.spreadsheetOpener, d.spreadsheetOpener);
 
-    const SystemSettings partial = SystemSettings::load(writeIni(dir, "[support]\nserver=smtp.example.org\nport=abc\n"));
+    const SystemSettings partial = SystemSettings::load(writeIni(dir,
+                                                                 "[support]\nserver=smtp.example.org\nport=abc\n"));
     EXPECT_EQ(partial.supportServer, QStringLiteral("smtp.example.org"));
     EXPECT_EQ(partial.supportPort, 465);
     EXPECT_EQ(partial.probeAddress, d.probeAddress);
@@ -44,13 +45,12 @@ TEST(SystemSettings, MissingFileOrKeysTakeTheDefaults)
 TEST(SystemSettings, ReadsEveryKey)
 {
     QTemporaryDir dir;
-    const QString path = writeIni(dir,
-                                  "[probe]\naddress=http://127.0.0.1:8080/ping\n"
-                                  "[mail]\nproduct_account=producto@example.org\n"
-                                  "[support]\nserver=smtp.example.org\nport=587\naccount=soporte@example.org\n"
-                                  "password=\"s3cr,et\"\naddress=ayuda@example.org\n"
-                                  "[tls]\nca_file=/tmp/ca.pem\n"
-                                  "[spreadsheet]\nopener=soffice --calc \"%f\"\n");
+    const QString path = writeIni(dir, "[probe]\naddress=http://127.0.0.1:8080/ping\n"
+                                       "[mail]\nproduct_account=producto@example.org\n"
+                                       "[support]\nserver=smtp.example.org\nport=587\naccount=soporte@example.org\n"
+                                       "password=\"s3cr,et\"\naddress=ayuda@example.org\n"
+                                       "[tls]\nca_file=/tmp/ca.pem\n"
+                                       "[spreadsheet]\nopener=soffice --calc \"%f\"\n");
     const SystemSettings s = SystemSettings::load(path);
     EXPECT_EQ(s.probeAddress, QStringLiteral("http://127.0.0.1:8080/ping"));
     EXPECT_EQ(s.productAccount, QStringLiteral("producto@example.org"));
@@ -60,18 +60,23 @@ TEST(SystemSettings, ReadsEveryKey)
     EXPECT_EQ(s.supportPassword, QStringLiteral("s3cr,et"));
     EXPECT_EQ(s.supportAddress, QStringLiteral("ayuda@example.org"));
     EXPECT_EQ(s.caFile, QStringLiteral("/tmp/ca.pem"));
-    EXPECT_EQ(s.spreadsheetOpener, (QStringList{QStringLiteral("soffice"), QStringLiteral("--calc"), QStringLiteral("%f")}));
+    EXPECT_EQ(s.spreadsheetOpener,
+              (QStringList{QStringLiteral("soffice"), QStringLiteral("--calc"), QStringLiteral("%f")}));
 }
 
 TEST(SystemSettings, SpreadsheetOpenerForms)
 {
     QTemporaryDir dir;
-    struct Case { QByteArray line; QStringList expected; };
+    struct Case {
+        QByteArray line;
+        QStringList expected;
+    };
     const Case cases[] = {
         {"opener=xdg-open, %f", {QStringLiteral("xdg-open"), QStringLiteral("%f")}},  // an INI list
         {"opener=\"/opt/my office/bin/calc\", %f", {QStringLiteral("/opt/my office/bin/calc"), QStringLiteral("%f")}},
         {"opener=\"\\\"/opt/my office/calc\\\" %f\"", {QStringLiteral("/opt/my office/calc"), QStringLiteral("%f")}},
-        {"opener='/opt/a b/calc' --view %f", {QStringLiteral("/opt/a b/calc"), QStringLiteral("--view"), QStringLiteral("%f")}},
+        {"opener='/opt/a b/calc' --view %f",
+         {QStringLiteral("/opt/a b/calc"), QStringLiteral("--view"), QStringLiteral("%f")}},
         {"opener=/opt/a\\\\ b/calc %f", {QStringLiteral("/opt/a b/calc"), QStringLiteral("%f")}},
         {"opener=", SystemSettings::defaults().spreadsheetOpener},
     };

@@ -62,8 +62,7 @@ TEST(HandOverCommand, FileArgumentAndLibreOfficeNewDocument)
         {{QStringLiteral("/usr/bin/xdg-open"), QStringLiteral("%f")}, {QStringLiteral("/usr/bin/xdg-open"), f}},
         {{QStringLiteral("/usr/bin/soffice"), QStringLiteral("--calc"), QStringLiteral("%f")},
          {QStringLiteral("/usr/bin/soffice"), QStringLiteral("--calc"), QStringLiteral("-n"), f}},
-        {{QStringLiteral("/usr/bin/libreoffice")},
-         {QStringLiteral("/usr/bin/libreoffice"), QStringLiteral("-n"), f}},
+        {{QStringLiteral("/usr/bin/libreoffice")}, {QStringLiteral("/usr/bin/libreoffice"), QStringLiteral("-n"), f}},
         {{QStringLiteral("/usr/bin/soffice"), QStringLiteral("-n"), QStringLiteral("%f")},
          {QStringLiteral("/usr/bin/soffice"), QStringLiteral("-n"), f}},
         {{QStringLiteral("/opt/x"), QStringLiteral("--file=%f"), QStringLiteral("out")},
@@ -82,7 +81,8 @@ TEST_F(HandOverTest, OpenerIsFoundOrReportedMissing)
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
     EXPECT_FALSE(SpreadsheetHandOver::resolveOpener({plain.fileName()}));
-    const auto sh = SpreadsheetHandOver::resolveOpener({QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("true")});
+    const auto sh = SpreadsheetHandOver::resolveOpener({QStringLiteral("sh"), QStringLiteral("-c"),
+                                                        QStringLiteral("true")});
     ASSERT_TRUE(sh);
     EXPECT_TRUE(QFileInfo(sh->first()).isAbsolute());
     EXPECT_EQ(sh->mid(1), (QStringList{QStringLiteral("-c"), QStringLiteral("true")}));
@@ -123,7 +123,8 @@ TEST_F(HandOverTest, TheOpenerGetsItsArgumentsAsTheyStandWithoutAShell)
     const QString script = m_dir + QStringLiteral("/args.sh");
     QFile f(script);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.out.part\"\nmv \"$0.out.part\" \"$0.out\"\n");
+    f.write(
+        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.out.part\"\nmv \"$0.out.part\" \"$0.out\"\n");
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString marker = m_dir + QStringLiteral("/injected");
@@ -203,8 +204,9 @@ TEST_F(HandOverTest, AnOpenerStillRunningAfterTheWaitGoesOnByItself)
     const QString done = m_dir + QStringLiteral("/done");
     const QString path = m_dir + QStringLiteral("/libro.xlsx");
     QFile(path).open(QIODevice::WriteOnly);
-    const auto opener = SpreadsheetHandOver::resolveOpener(
-        {script(QStringLiteral("slow.sh"), "sleep 2.5\ntouch \"$2\"\n"), QStringLiteral("%f"), done});
+    const auto opener =
+        SpreadsheetHandOver::resolveOpener({script(QStringLiteral("slow.sh"), "sleep 2.5\ntouch \"$2\"\n"),
+                                            QStringLiteral("%f"), done});
     ASSERT_TRUE(opener);
     QElapsedTimer t;
     t.start();
@@ -231,12 +233,9 @@ TEST_F(HandOverTest, OldWorkbooksOfEarlierRunsAreRemovedAndNothingElse)
         qint64 age;
         bool removed;
     } files[] = {
-        {"libro-aB3dE9.xlsx", 2 * day, true},
-        {"libro-000001.xlsx", day + 60, true},
-        {"libro-fresh1.xlsx", day - 3600, false},
-        {"libro-abc.xlsx", 2 * day, false},      // not a name the hand-over gives
-        {"notas.xlsx", 2 * day, false},
-        {"libro-aB3dE9.xlsx.bak", 2 * day, false},
+        {"libro-aB3dE9.xlsx", 2 * day, true},     {"libro-000001.xlsx", day + 60, true},
+        {"libro-fresh1.xlsx", day - 3600, false}, {"libro-abc.xlsx", 2 * day, false},  // not a name the hand-over gives
+        {"notas.xlsx", 2 * day, false},           {"libro-aB3dE9.xlsx.bak", 2 * day, false},
     };
     for (const auto& f : files) {
         const QString p = books + u'/' + QLatin1String(f.name);

@@ -172,8 +172,8 @@ TEST_F(WorkbookTest, ValuesTextStaysTextFormulasCarryResultsMergesKeepTheValue)
 // a control character (which XML cannot carry) must all leave a readable file with the text.
 TEST_F(WorkbookTest, TextWithMarkupBlanksOrControlCharactersReadsBack)
 {
-    const QString texts[] = {QStringLiteral("Pérez & Hijos"), QStringLiteral("<b>Ñandú</b>"),
-                             QStringLiteral("  dos  "), QStringLiteral("a\tb"), QStringLiteral("x\u0001y")};
+    const QString texts[] = {QStringLiteral("Pérez & Hijos"), QStringLiteral("<b>Ñandú</b>"), QStringLiteral("  dos  "),
+                             QStringLiteral("a\tb"), QStringLiteral("x\u0001y")};
     Workbook wb;
     for (int i = 0; i < 5; ++i)
         wb.sheet().setText(i + 1, 1, texts[i]);
@@ -212,7 +212,7 @@ TEST_F(WorkbookTest, WidthsHeightsPageSetupAndFills)
         const char* col;
         double width;
     } widths[] = {{"A", 32}, {"B", 6}, {"G", 6}, {"H", 5}, {"I", 6}, {"N", 6}, {"O", 5},
-                  {"S", 5}, {"T", 6}, {"U", 6}, {"Y", 6}, {"Z", 6}, {"AD", 6}};
+                  {"S", 5},  {"T", 6}, {"U", 6}, {"Y", 6}, {"Z", 6}, {"AD", 6}};
     for (const auto& w : widths)
         EXPECT_NEAR(d.width(QString::fromLatin1(w.col)), w.width, 0.05) << w.col;
     EXPECT_LT(d.width(QStringLiteral("AE")), 0);

@@ -151,7 +151,7 @@ TEST(ClassTableName, Rule)
         {"01", "MA 0512", "A", "01MA_0512A"},
         {"01", "MA 051 ", "A", "01MA_051 A"},  // characters 4 to 7, blanks included
         {"03", "LENGUA ", "B", "03LENGUAB"},
-        {"01", "MA", "C", "01MA_C"},           // a code shorter than 3: the missing positions are blank
+        {"01", "MA", "C", "01MA_C"},  // a code shorter than 3: the missing positions are blank
         {"01", "MA 05", "A", "01MA_05A"},
         {"01 ", "MAT01  ", "A ", "01 MAT01A "},  // section code and parallel taken as stored
     };

@@ -26,7 +26,8 @@ protected:
         m_session = std::make_unique<Session>(m_tmp.path(), SystemSettings::defaults(), m_messages);
         m_session->vars().set(QStringLiteral("it_pt"), Value::number(Decimal::fromInt(10)));
         m_session->vars().set(QStringLiteral("it_n3"), Value::text(QString()));
-        test::ClassRecord r{{QStringLiteral("apellid"), QStringLiteral("Peña")}, {QStringLiteral("cod_ext"), QStringLiteral("01")}};
+        test::ClassRecord r{{QStringLiteral("apellid"), QStringLiteral("Peña")},
+                            {QStringLiteral("cod_ext"), QStringLiteral("01")}};
         ASSERT_TRUE(test::writeClassTable(m_tmp.filePath(QStringLiteral("01MAT01A.dbf")), {r, r}));
         ASSERT_TRUE(test::writeSections(m_tmp.filePath(QStringLiteral("g_exten.dbf")),
                                         {{QStringLiteral("01"), QStringLiteral("MATUTINA")}}));
@@ -41,7 +42,8 @@ protected:
         a.parcial = parcial;
         ASSERT_TRUE(test::writeAssignments(m_tmp.filePath(QStringLiteral("g_prof_tmp.dbf")), {a}));
         QString error;
-        ASSERT_TRUE(m_session->areas().open(1, m_tmp.filePath(QStringLiteral("g_prof_tmp.dbf")), OpenMode::Shared, &error));
+        ASSERT_TRUE(m_session->areas().open(1, m_tmp.filePath(QStringLiteral("g_prof_tmp.dbf")), OpenMode::Shared,
+                                            &error));
         m_session->areas().select(1);
     }
 

@@ -55,18 +55,18 @@ protected:
     void writeFolder(const QJsonValue& mail)
     {
         const QJsonObject desc{{u"folder"_qs, m_folder}, {u"mail"_qs, mail}, {u"classes"_qs, false}};
-        const ProcessResult r = runProgram(
-            QStringLiteral(TALVERO_PYTHON),
-            {QStringLiteral(TALVERO_SOURCE_DIR "/tests/support/zip_submission_folder.py"),
-             QString::fromUtf8(QJsonDocument(desc).toJson(QJsonDocument::Compact))});
+        const ProcessResult r =
+            runProgram(QStringLiteral(TALVERO_PYTHON),
+                       {QStringLiteral(TALVERO_SOURCE_DIR "/tests/support/zip_submission_folder.py"),
+                        QString::fromUtf8(QJsonDocument(desc).toJson(QJsonDocument::Compact))});
         ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     }
 
     void startPeer(SmtpPeer& peer, SmtpPeer::Mode mode, const QString& password = kPassword)
     {
         QString error;
-        ASSERT_TRUE(peer.startWith(mode, m_certs, true, kAccount, password, m_tmp.path() + u"/out"_qs
-                                       + QString::number(++m_peers), m_address, &error))
+        ASSERT_TRUE(peer.startWith(mode, m_certs, true, kAccount, password,
+                                   m_tmp.path() + u"/out"_qs + QString::number(++m_peers), m_address, &error))
             << error.toStdString();
         m_settings.supportServer = peer.host();
         m_settings.supportPort = peer.port();
@@ -215,17 +215,11 @@ TEST_F(MensajeTest, SentOverTlsFromTheFirstByteAndOverStartTls)
         const QStringList lines = m[u"body"_qs].toString().split(u'\r');
         ASSERT_EQ(lines.size(), 11);
         EXPECT_GT(lines[3].size(), u"Docente: "_qs.size());
-        EXPECT_EQ(lines, (QStringList{u"Unidad Educativa Fiscal \"Río Amazonas\""_qs,
-                                      u"Año Lectivo: 2023-2024 Matutina"_qs,
-                                      u"Quito02-2654321"_qs,
-                                      u"Docente: "_qs + m_session->areas().current().text(u"nom_pro"_qs),
-                                      u"eMail: "_qs + c.from,
-                                      QString(),
-                                      u"Buenos días,\nno consta un estudiante."_qs,
-                                      QString(),
-                                      u"Nombre: Ana Peña"_qs,
-                                      u"Email: ana@correo.test"_qs,
-                                      u"Teléfono: 0991234567"_qs}));
+        EXPECT_EQ(lines, (QStringList{
+                             u"Unidad Educativa Fiscal \"Río Amazonas\""_qs, u"Año Lectivo: 2023-2024 Matutina"_qs,
+                             u"Quito02-2654321"_qs, u"Docente: "_qs + m_session->areas().current().text(u"nom_pro"_qs),
+                             u"eMail: "_qs + c.from, QString(), u"Buenos días,\nno consta un estudiante."_qs, QString(),
+                             u"Nombre: Ana Peña"_qs, u"Email: ana@correo.test"_qs, u"Teléfono: 0991234567"_qs}));
         expectPasswordNowhere();
     }
 }

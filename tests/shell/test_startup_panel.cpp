@@ -120,10 +120,7 @@ protected:
         return startUp->prepare();
     }
 
-    std::unique_ptr<TeacherPanel> panel()
-    {
-        return std::make_unique<TeacherPanel>(*session, window.get(), actions());
-    }
+    std::unique_ptr<TeacherPanel> panel() { return std::make_unique<TeacherPanel>(*session, window.get(), actions()); }
 
     QStringList boxTexts() const
     {
@@ -235,9 +232,10 @@ TEST_F(StartUpTest, TermCaptionFromTheFirstRecordOnly)
         QDir(dir.path()).removeRecursively();
         QDir().mkpath(dir.path());
         messages.boxes.clear();
-        write(QStringLiteral("a = [fixtures.assignment('02', 'FI 0512', 'Física', 'A', 'D1', 'Ciencias', 'Prof', '1', %1, %2),"
-                             " fixtures.assignment('01', 'MAT01', 'Matemática', 'B', 'B1', 'EGB', 'Otro', '2', 1, 1)]\n"
-                             "fixtures.write_teacher_folder('.', assignments=a)\n")
+        write(QStringLiteral(
+                  "a = [fixtures.assignment('02', 'FI 0512', 'Física', 'A', 'D1', 'Ciencias', 'Prof', '1', %1, %2),"
+                  " fixtures.assignment('01', 'MAT01', 'Matemática', 'B', 'B1', 'EGB', 'Otro', '2', 1, 1)]\n"
+                  "fixtures.write_teacher_folder('.', assignments=a)\n")
                   .arg(c.tr)
                   .arg(c.parcial));
         ASSERT_TRUE(prepare());
@@ -339,12 +337,17 @@ TEST_F(StartUpTest, PanelGridBoxesAndRecordPointer)
     p->show();
     QAbstractItemModel* m = p->grid()->model();
     ASSERT_EQ(m->rowCount(), 3);  // the deleted record is listed too
-    const QStringList headers = {QStringLiteral("Ext Sec"), QStringLiteral("Código Materia"), QStringLiteral("Grado Curso"),
-                                 QStringLiteral("Paral"), QStringLiteral("Asignatura"), QStringLiteral("Especialidad")};
+    const QStringList headers = {QStringLiteral("Ext Sec"),     QStringLiteral("Código Materia"),
+                                 QStringLiteral("Grado Curso"), QStringLiteral("Paral"),
+                                 QStringLiteral("Asignatura"),  QStringLiteral("Especialidad")};
     for (int c = 0; c < headers.size(); ++c)
         EXPECT_EQ(m->headerData(c, Qt::Horizontal).toString(), headers[c]);
-    const QStringList row1 = {QStringLiteral("01"), QStringLiteral("LL 03"), QStringLiteral("B2"), QStringLiteral("B"),
-                              QStringLiteral("Lengua y Literatura"), QStringLiteral("Educación General Básica")};
+    const QStringList row1 = {QStringLiteral("01"),
+                              QStringLiteral("LL 03"),
+                              QStringLiteral("B2"),
+                              QStringLiteral("B"),
+                              QStringLiteral("Lengua y Literatura"),
+                              QStringLiteral("Educación General Básica")};
     for (int c = 0; c < row1.size(); ++c)
         EXPECT_EQ(m->index(1, c).data().toString(), row1[c]);
 
@@ -469,7 +472,8 @@ TEST_F(StartUpTest, ClosingClosesTablesAndDeletesTheFolderTemporaryFilesOnly)
             EXPECT_FALSE(session->areas().area(n)->isOpen());
         QDir d(dir.path());
         const QStringList left = d.entryList(QDir::Files, QDir::Name);
-        EXPECT_EQ(left.filter(QRegularExpression(QStringLiteral("\\.(bak|idx|tmp)$"), QRegularExpression::CaseInsensitiveOption)),
+        EXPECT_EQ(left.filter(QRegularExpression(QStringLiteral("\\.(bak|idx|tmp)$"),
+                                                 QRegularExpression::CaseInsensitiveOption)),
                   QStringList());
         EXPECT_TRUE(left.contains(QStringLiteral("keep.txt")));
         EXPECT_TRUE(left.contains(QStringLiteral("idx")));
@@ -512,10 +516,10 @@ TEST_F(StartUpTest, AboutBoxTextsAndItsOneButton)
     QStringList texts;
     for (QLabel* l : box->findChildren<QLabel*>())
         texts << l->text();
-    for (const char16_t* t : {u"Gestión Académica TALVERO", u"niveles: Inicial, Básica y Bachillerato",
-                              u"Sistema diseñado para un computador Pentium III o mas",
-                              u"Con un monitor de resolucion 1024x768 minima", u"Memoria Ram 256Kb o mas",
-                              u"Disco Duro minimo de 10GB"})
+    for (const char16_t* t :
+         {u"Gestión Académica TALVERO", u"niveles: Inicial, Básica y Bachillerato",
+          u"Sistema diseñado para un computador Pentium III o mas", u"Con un monitor de resolucion 1024x768 minima",
+          u"Memoria Ram 256Kb o mas", u"Disco Duro minimo de 10GB"})
         EXPECT_TRUE(texts.contains(QString::fromUtf16(t))) << QString::fromUtf16(t).toStdString();
     const QList<QLineEdit*> edits = box->findChildren<QLineEdit*>();
     ASSERT_EQ(edits.size(), 1);

@@ -32,17 +32,25 @@ const QString kAccount = u"secretaria@colegio.test"_qs;
 const QString kPassword = u"Clave-De-Envio-7"_qs;
 const QString kProduct = u"soporte@talvero.test"_qs;
 
-const QString kMailCopyError = QStringList{
-    u"Error de envío, razones:"_qs, u"1. carpeta en Escritorio"_qs, u"2. carpeta en Mis Documentos"_qs,
-    u"3. nombre de carpeta muy larga"_qs, u"4. nombre de carpeta con caracteres especiales"_qs,
-    u"5. esta fuera del limite de tiempo de envío"_qs, QString(),
-    u"Intene crear una carpeta C:\\K_TIVAR16 y copiar todo en ella"_qs,
-    u"o copiar en un flash bajo la carpeta \\K_TIVAR16 y llevar a secretaría"_qs}.join(u'\r');
-const QString kArchiveCopyError = QStringList{
-    u"Error comprimir, razones:"_qs, u"1. carpeta en Escritorio"_qs, u"2. carpeta en Mis Documentos"_qs,
-    u"3. nombre de carpeta muy larga"_qs, u"4. nombre de carpeta con caracteres especiales"_qs,
-    u"Intente crear una carpeta C:\\K_TIVAR y copiar todo en ella"_qs,
-    u"o copiar en un flash bajo la carpeta \\K_TIVAR y llevar a secretaría"_qs}.join(u'\r');
+const QString kMailCopyError = QStringList{u"Error de envío, razones:"_qs,
+                                           u"1. carpeta en Escritorio"_qs,
+                                           u"2. carpeta en Mis Documentos"_qs,
+                                           u"3. nombre de carpeta muy larga"_qs,
+                                           u"4. nombre de carpeta con caracteres especiales"_qs,
+                                           u"5. esta fuera del limite de tiempo de envío"_qs,
+                                           QString(),
+                                           u"Intene crear una carpeta C:\\K_TIVAR16 y copiar todo en ella"_qs,
+                                           u"o copiar en un flash bajo la carpeta \\K_TIVAR16 y llevar a secretaría"_qs}
+                                   .join(u'\r');
+const QString kArchiveCopyError =
+    QStringList{u"Error comprimir, razones:"_qs,
+                u"1. carpeta en Escritorio"_qs,
+                u"2. carpeta en Mis Documentos"_qs,
+                u"3. nombre de carpeta muy larga"_qs,
+                u"4. nombre de carpeta con caracteres especiales"_qs,
+                u"Intente crear una carpeta C:\\K_TIVAR y copiar todo en ella"_qs,
+                u"o copiar en un flash bajo la carpeta \\K_TIVAR y llevar a secretaría"_qs}
+        .join(u'\r');
 const QString kCauses = u"Causas:\r1. esta trabajando en el escritorio, crear carpeta TALVERO en C: y trabaje en ella\r"
                         "2. No tiene acceso a internet"_qs;
 
@@ -124,17 +132,17 @@ protected:
         desc[u"folder"_qs] = m_folder;
         if (!desc.contains(u"mail"_qs))
             desc[u"mail"_qs] = mail(u"127.0.0.1"_qs, 25);
-        const ProcessResult r = runProgram(
-            QStringLiteral(TALVERO_PYTHON),
-            {QStringLiteral(TALVERO_SOURCE_DIR "/tests/support/zip_submission_folder.py"),
-             QString::fromUtf8(QJsonDocument(desc).toJson(QJsonDocument::Compact))});
+        const ProcessResult r =
+            runProgram(QStringLiteral(TALVERO_PYTHON),
+                       {QStringLiteral(TALVERO_SOURCE_DIR "/tests/support/zip_submission_folder.py"),
+                        QString::fromUtf8(QJsonDocument(desc).toJson(QJsonDocument::Compact))});
         ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     }
 
     static QJsonObject mail(const QString& server, int port, const QString& password = kPassword)
     {
-        return QJsonObject{{u"em_mail"_qs, kAccount}, {u"em_pass"_qs, password}, {u"em_smtp"_qs, server},
-                           {u"em_pto"_qs, port}};
+        return QJsonObject{
+            {u"em_mail"_qs, kAccount}, {u"em_pass"_qs, password}, {u"em_smtp"_qs, server}, {u"em_pto"_qs, port}};
     }
 
     // The run as the start-up and the panel leave it: school settings loaded, the assignment
@@ -227,8 +235,9 @@ TEST_F(SubmissionTest, ArchiveButtonPacksEveryTableAndKeepsTheArchive)
     EXPECT_EQ(m_msgs.boxes[0].title, u"Orvane B."_qs);
     EXPECT_EQ(m_msgs.boxes[0].icon, MsgIcon::None);
     EXPECT_EQ(m_msgs.boxes[0].timeoutMs, 0);
-    EXPECT_EQ(m_msgs.statusHistory, (QStringList{u"modificando carpeta: "_qs + sub, u"comprimiendo información en zip"_qs,
-                                                 u"Comprimiendo archivo ZIP "_qs}));
+    EXPECT_EQ(m_msgs.statusHistory,
+              (QStringList{u"modificando carpeta: "_qs + sub, u"comprimiendo información en zip"_qs,
+                           u"Comprimiendo archivo ZIP "_qs}));
     expectArchiveOfTheFolder(archive);
     EXPECT_FALSE(QFileInfo::exists(sub));
     EXPECT_EQ(m_session->dateMode(), DateMode::Short);
@@ -244,15 +253,24 @@ TEST(SubmissionTerm, TagAndTextOfEveryTermAndPartial)
         const char* tag;
         const char* text;
     } cases[] = {
-        {"1", "1", "1Q1P-", "1er. Quimestre; 1er. Parcial"}, {"1", "2", "1Q2P-", "1er. Quimestre; 2do. Parcial"},
-        {"1", "3", "1Q3P-", "1er. Quimestre; 3er. Parcial"}, {"1", "4", "1QEX-", "1er. Quimestre; Examen"},
-        {"2", "1", "2Q1P-", "2do. Quimestre; 1er. Parcial"}, {"2", "2", "2Q2P-", "2do. Quimestre; 2do. Parcial"},
-        {"2", "3", "2Q3P-", "2do. Quimestre; 3er. Parcial"}, {"2", "4", "2QEX-", "2do. Quimestre; Examen"},
+        {"1", "1", "1Q1P-", "1er. Quimestre; 1er. Parcial"},
+        {"1", "2", "1Q2P-", "1er. Quimestre; 2do. Parcial"},
+        {"1", "3", "1Q3P-", "1er. Quimestre; 3er. Parcial"},
+        {"1", "4", "1QEX-", "1er. Quimestre; Examen"},
+        {"2", "1", "2Q1P-", "2do. Quimestre; 1er. Parcial"},
+        {"2", "2", "2Q2P-", "2do. Quimestre; 2do. Parcial"},
+        {"2", "3", "2Q3P-", "2do. Quimestre; 3er. Parcial"},
+        {"2", "4", "2QEX-", "2do. Quimestre; Examen"},
         // Outside the table: neither tag nor text.
-        {"3", "1", "", ""}, {"1", "5", "", ""}, {"0", "0", "", ""}, {"1.5", "1", "", ""}, {"1", "2.01", "", ""},
+        {"3", "1", "", ""},
+        {"1", "5", "", ""},
+        {"0", "0", "", ""},
+        {"1.5", "1", "", ""},
+        {"1", "2.01", "", ""},
     };
     for (const Case& c : cases) {
-        const SubmissionTerm t = submissionTerm(*Decimal::parse(std::string_view(c.tr)), *Decimal::parse(std::string_view(c.parcial)));
+        const SubmissionTerm t = submissionTerm(*Decimal::parse(std::string_view(c.tr)),
+                                                *Decimal::parse(std::string_view(c.parcial)));
         EXPECT_EQ(t.tag, QString::fromUtf8(c.tag)) << c.tr << " " << c.parcial;
         EXPECT_EQ(t.text, QString::fromUtf8(c.text)) << c.tr << " " << c.parcial;
     }
@@ -277,7 +295,8 @@ TEST_F(SubmissionTest, NamesFollowTheCurrentRowAndStayInsideTheFolder)
         m_msgs = MessageRecorder();
         writeFolder(QJsonObject{
             {u"assignments"_qs,
-             QJsonArray{QJsonArray{u"01"_qs, u"MAT01"_qs, u"Matemática"_qs, u"A"_qs, u"B1"_qs, u"EGB"_qs, u"X"_qs, u"1"_qs, 1, 1},
+             QJsonArray{QJsonArray{u"01"_qs, u"MAT01"_qs, u"Matemática"_qs, u"A"_qs, u"B1"_qs, u"EGB"_qs, u"X"_qs,
+                                   u"1"_qs, 1, 1},
                         QJsonArray{u"01"_qs, u"LL 03"_qs, u"Lengua"_qs, u"B"_qs, u"B2"_qs, u"EGB"_qs,
                                    QString::fromUtf8(c.nomPro), QString::fromUtf8(c.codPro), c.tr, c.parcial}}}});
         openSession(2);
@@ -287,7 +306,8 @@ TEST_F(SubmissionTest, NamesFollowTheCurrentRowAndStayInsideTheFolder)
         const QString archive = m_folder + u'/' + QString::fromUtf8(c.archive);
         EXPECT_TRUE(QFileInfo(archive).isFile());
         ASSERT_EQ(m_msgs.boxes.size(), 1u);
-        EXPECT_TRUE(m_msgs.boxes[0].text.startsWith(u"Archivo creado ->"_qs + archive)) << m_msgs.boxes[0].text.toStdString();
+        EXPECT_TRUE(m_msgs.boxes[0].text.startsWith(u"Archivo creado ->"_qs + archive))
+            << m_msgs.boxes[0].text.toStdString();
         EXPECT_EQ(QDir(m_tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"K_TIVAR16"_qs});
         expectArchiveOfTheFolder(archive);
         m_session.reset();
@@ -300,7 +320,8 @@ TEST_F(SubmissionTest, ArchiveButtonSaysSoWhenNoArchiveWasWritten)
     const QStringList before = folderListing();
     // An archive of the same name left by an earlier run is not taken for the new one.
     writeFile(m_tmp.path() + u"/old/antiguo.dbf"_qs, "stale");
-    ASSERT_EQ(runProgram(u"zip"_qs, {u"-qj"_qs, m_folder + u"/1Q1P-Lcdo.-0042.zip"_qs, m_tmp.path() + u"/old/antiguo.dbf"_qs})
+    ASSERT_EQ(runProgram(u"zip"_qs,
+                         {u"-qj"_qs, m_folder + u"/1Q1P-Lcdo.-0042.zip"_qs, m_tmp.path() + u"/old/antiguo.dbf"_qs})
                   .exitCode,
               0);
     openSession();
@@ -432,7 +453,8 @@ protected:
             return;
         m_address = processLoopbackAddress();
         QString error;
-        ASSERT_TRUE(makeTestCertificates(m_tmp.path() + u"/certs"_qs, &m_certs, &error, m_address)) << error.toStdString();
+        ASSERT_TRUE(makeTestCertificates(m_tmp.path() + u"/certs"_qs, &m_certs, &error, m_address))
+            << error.toStdString();
         m_settings.caFile = m_certs.caFile;
     }
 
@@ -510,7 +532,9 @@ TEST_F(SubmissionMailTest, SendsTheArchiveAndRecordsTheSend)
         EXPECT_EQ(lines[8], u"1er. Quimestre; 1er. Parcial"_qs);
         const QString today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
         EXPECT_TRUE(QRegularExpression(u"^"_qs + QRegularExpression::escape(today) + u" \\d\\d:\\d\\d:\\d\\d$"_qs)
-                        .match(lines[9]).hasMatch()) << lines[9].toStdString();
+                        .match(lines[9])
+                        .hasMatch())
+            << lines[9].toStdString();
         const QJsonArray att = m[u"attachments"_qs].toArray();
         ASSERT_EQ(att.size(), 1);
         EXPECT_EQ(att[0].toObject()[u"filename"_qs].toString(), u"1Q1P-Lcdo.-0042.zip"_qs);
@@ -573,7 +597,9 @@ TEST_F(SubmissionMailTest, FailedSendsEndWithTheCausesAndLeaveNothing)
             EXPECT_EQ(m_msgs.boxes[1].icon, MsgIcon::Stop);
         }
         const MessageBox& err = m_msgs.boxes[n - 2];
-        EXPECT_TRUE(QRegularExpression(u"^Error: [ 0-9]{9}\\d\\rLinea: [ 0-9]{9}\\d\\rMensaje: .+$"_qs).match(err.text).hasMatch())
+        EXPECT_TRUE(QRegularExpression(u"^Error: [ 0-9]{9}\\d\\rLinea: [ 0-9]{9}\\d\\rMensaje: .+$"_qs)
+                        .match(err.text)
+                        .hasMatch())
             << err.text.toStdString();
         EXPECT_EQ(err.icon, MsgIcon::Stop);
         EXPECT_EQ(err.title, u"Orvane B."_qs);

@@ -21,8 +21,18 @@ public:
     PackJob lastPack;
     UnpackJob lastUnpack;
     bool available() const override { return isAvailable; }
-    int pack(const PackJob& j) override { ++packs; lastPack = j; return 7; }
-    int unpack(const UnpackJob& j) override { ++unpacks; lastUnpack = j; return 5; }
+    int pack(const PackJob& j) override
+    {
+        ++packs;
+        lastPack = j;
+        return 7;
+    }
+    int unpack(const UnpackJob& j) override
+    {
+        ++unpacks;
+        lastUnpack = j;
+        return 5;
+    }
 };
 
 class ZipTest : public ::testing::Test {
@@ -78,9 +88,16 @@ TEST_F(ZipTest, RefusalsSpeakOnceAndCallNoBackend)
         MsgIcon icon;
     } cases[] = {
         {{}, {}, true, u"No ha definido el archivo zip de destino"_qs, u"Zip destino"_qs, MsgIcon::Exclamation},
-        {u"   "_qs, u"*.*"_qs, true, u"No ha definido el archivo zip de destino"_qs, u"Zip destino"_qs, MsgIcon::Exclamation},
-        {u"a.zip"_qs, {}, true, u"No ha incluido archivos para comprimir"_qs, u"Archivos a incluir"_qs, MsgIcon::Exclamation},
-        {u"a.zip"_qs, u"*.*"_qs, false, u"No se ha encontrado el archivo aZip32.dll"_qs, u"Falta archivo"_qs, MsgIcon::Stop},
+        {u"   "_qs, u"*.*"_qs, true, u"No ha definido el archivo zip de destino"_qs, u"Zip destino"_qs,
+         MsgIcon::Exclamation},
+        {u"a.zip"_qs,
+         {},
+         true,
+         u"No ha incluido archivos para comprimir"_qs,
+         u"Archivos a incluir"_qs,
+         MsgIcon::Exclamation},
+        {u"a.zip"_qs, u"*.*"_qs, false, u"No se ha encontrado el archivo aZip32.dll"_qs, u"Falta archivo"_qs,
+         MsgIcon::Stop},
     };
     for (const Case& c : cases) {
         m_msgs.boxes.clear();
@@ -128,7 +145,9 @@ TEST_F(ZipTest, ValuesHandedOverAreBounded)
     zip z(m_msgs);
     z.ArchivoZip = u"out.zip"_qs;
     z.ArchivosIncluir = u"x\\*.*"_qs;
-    struct { int compresion, level, estructura, sent; } cases[] = {
+    struct {
+        int compresion, level, estructura, sent;
+    } cases[] = {
         {7, 2, 5, 2}, {-1, 2, -1, 0}, {0, 0, 1, 1}, {3, 3, 2, 2}, {2, 2, 0, 0},
     };
     for (auto c : cases) {
@@ -166,7 +185,9 @@ TEST_F(ZipTest, ValuesHandedOverAreBounded)
 
     writeFile(path(u"a.zip"_qs), "PK");
     z.ArchivoZip = u"a.zip"_qs;
-    struct { int sobrescribir, sent; } ow[] = {{9, 10}, {15, 12}, {10, 10}, {11, 11}, {12, 12}};
+    struct {
+        int sobrescribir, sent;
+    } ow[] = {{9, 10}, {15, 12}, {10, 10}, {11, 11}, {12, 12}};
     for (auto c : ow) {
         z.Sobrescribir = c.sobrescribir;
         EXPECT_EQ(z.descomprimir(), 5);
@@ -199,8 +220,7 @@ TEST_F(ZipTest, AgregarBuildsTheListsAndRefuses)
         m_msgs.boxes.clear();
         z.agregar(name, name == u"A.DBF"_qs ? u"+"_qs : u"-"_qs);
         ASSERT_EQ(m_msgs.boxes.size(), 1u);
-        EXPECT_EQ(m_msgs.boxes[0].text,
-                  u"El archivo "_qs + name.toUpper() + u" Ya se ha agregado con anterioridad"_qs);
+        EXPECT_EQ(m_msgs.boxes[0].text, u"El archivo "_qs + name.toUpper() + u" Ya se ha agregado con anterioridad"_qs);
         EXPECT_EQ(m_msgs.boxes[0].title, u"Archivo"_qs);
         EXPECT_EQ(m_msgs.boxes[0].icon, MsgIcon::Exclamation);
         EXPECT_EQ(m_msgs.boxes[0].timeoutMs, 3200);
@@ -230,11 +250,15 @@ TEST_F(ZipTest, AgregarBuildsTheListsAndRefuses)
 
 TEST_F(ZipTest, WildcardsIgnoreCase)
 {
-    struct { const char* pattern; const char* name; bool match; } cases[] = {
-        {"*.*", "0A1.DBF", true}, {"*.*", "README", true}, {"*.dbf", "0a1.DBF", true},
+    struct {
+        const char* pattern;
+        const char* name;
+        bool match;
+    } cases[] = {
+        {"*.*", "0A1.DBF", true},    {"*.*", "README", true},          {"*.dbf", "0a1.DBF", true},
         {"0*.DBF", "0b2.dbf", true}, {"0*.DBF", "g_exten.dbf", false}, {"G_*.DBF", "g_prof_tmp.dbf", true},
-        {"?.TXT", "a.txt", true}, {"?.TXT", "ab.txt", false}, {"*.TMP", "a.tmp.dbf", false},
-        {"a*.*", "A", true}, {"A.DBF", "a.dbf", true}, {"*ñ*", "MUÑOZ.DBF", true},
+        {"?.TXT", "a.txt", true},    {"?.TXT", "ab.txt", false},       {"*.TMP", "a.tmp.dbf", false},
+        {"a*.*", "A", true},         {"A.DBF", "a.dbf", true},         {"*ñ*", "MUÑOZ.DBF", true},
     };
     for (auto c : cases)
         EXPECT_EQ(ZipBackend::matches(QString::fromUtf8(c.pattern), QString::fromUtf8(c.name)), c.match)
@@ -277,8 +301,8 @@ TEST_F(ZipTest, PacksWhatTheListsNameCheckedWithZipinfoAndUnzip)
     EXPECT_EQ(z.comprimir(), 5);
     entries = zipEntries(path(u"out.zip"_qs));
     entries.sort();
-    EXPECT_EQ(entries, (QStringList{u".oculto"_qs, u"0A1.DBF"_qs, u"g_exten.dbf"_qs, u"solo.dbf"_qs,
-                                    u"sub/"_qs, u"sub/interno.dbf"_qs, u"vacia/"_qs}));
+    EXPECT_EQ(entries, (QStringList{u".oculto"_qs, u"0A1.DBF"_qs, u"g_exten.dbf"_qs, u"solo.dbf"_qs, u"sub/"_qs,
+                                    u"sub/interno.dbf"_qs, u"vacia/"_qs}));
     z.Subdirectorios = false;
     z.GuardarEstructura = 0;
     EXPECT_EQ(z.comprimir(), 4);
@@ -338,10 +362,9 @@ TEST_F(ZipTest, PasswordUsesAes256AndRoundTrips)
     z.Contraseña = u"clave-Ñ1"_qs;
     ASSERT_EQ(z.comprimir(), 1);
     // Method 99 is the AES extra method; python's zipfile reads the headers as an outside check.
-    const ProcessResult info = runPython(
-        u"import sys,zipfile\nz=zipfile.ZipFile(sys.argv[1])\ni=z.infolist()[0]\n"
-        "print(i.compress_type, i.flag_bits & 1, b'\\x01\\x99' in i.extra)"_qs,
-        {path(u"pw.zip"_qs)});
+    const ProcessResult info = runPython(u"import sys,zipfile\nz=zipfile.ZipFile(sys.argv[1])\ni=z.infolist()[0]\n"
+                                         "print(i.compress_type, i.flag_bits & 1, b'\\x01\\x99' in i.extra)"_qs,
+                                         {path(u"pw.zip"_qs)});
     EXPECT_EQ(info.out.trimmed(), QByteArray("99 1 True")) << info.err.constData();
     EXPECT_FALSE(readFile(path(u"pw.zip"_qs)).contains("notas secretas"));
 
@@ -360,8 +383,7 @@ TEST_F(ZipTest, ExtractionNeverWritesOutsideItsDestination)
     QDir().mkpath(path(u"dest"_qs));
     QFile::link(path(u"outside"_qs), path(u"dest/enlace"_qs));
     // An archive made by python's zipfile with hostile names and a link entry.
-    const ProcessResult made = runPython(
-        uR"(import sys,zipfile,stat
+    const ProcessResult made = runPython(uR"(import sys,zipfile,stat
 z=zipfile.ZipFile(sys.argv[1],'w')
 for n in ['../escape.txt','/abs.txt','C:/drive.txt','a/../../up.txt','..\\back.txt','enlace/through.txt','ok/bien.txt']:
     z.writestr(n, 'x')
@@ -372,7 +394,7 @@ z.writestr(i, sys.argv[2])
 z.writestr('link/inside.txt','y')
 z.close()
 )"_qs,
-        {path(u"evil.zip"_qs), path(u"outside"_qs)});
+                                         {path(u"evil.zip"_qs), path(u"outside"_qs)});
     ASSERT_EQ(made.exitCode, 0) << made.err.constData();
 
     zip z(m_msgs);
@@ -397,9 +419,16 @@ TEST_F(ZipTest, OverwriteModesAndFlatExtraction)
     z.ArchivosIncluir = u"s/*.*"_qs;
     ASSERT_EQ(z.comprimir(), 2);
     z.DirectorioDestino = u"t"_qs;
-    struct { int mode; MsgAnswer answer; const char* expect; int count; } cases[] = {
-        {12, MsgAnswer::Yes, "old", 1}, {11, MsgAnswer::No, "new", 2},
-        {10, MsgAnswer::No, "old", 1}, {10, MsgAnswer::Yes, "new", 2},
+    struct {
+        int mode;
+        MsgAnswer answer;
+        const char* expect;
+        int count;
+    } cases[] = {
+        {12, MsgAnswer::Yes, "old", 1},
+        {11, MsgAnswer::No, "new", 2},
+        {10, MsgAnswer::No, "old", 1},
+        {10, MsgAnswer::Yes, "new", 2},
     };
     for (auto c : cases) {
         QDir(path(u"t"_qs)).removeRecursively();

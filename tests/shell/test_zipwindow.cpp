@@ -206,9 +206,15 @@ TEST_F(ZipWindowTest, ListEntriesMapToTheArchiverValues)
         int compression;
         int overwrite;
     } cases[] = {
-        {u"La mejor", 3, 10},        {u"  la MEJOR ", 3, 10},          {u"Normal", 2, 10},
-        {u"Minima", 1, 10},          {u"Ninguna", 0, 10},              {u"otra cosa", 2, 10},
-        {u"", 2, 10},                {u"Preguntar antes", 2, 10},      {u"Siempre sobrescribir", 2, 11},
+        {u"La mejor", 3, 10},
+        {u"  la MEJOR ", 3, 10},
+        {u"Normal", 2, 10},
+        {u"Minima", 1, 10},
+        {u"Ninguna", 0, 10},
+        {u"otra cosa", 2, 10},
+        {u"", 2, 10},
+        {u"Preguntar antes", 2, 10},
+        {u"Siempre sobrescribir", 2, 11},
         {u" nunca SOBRESCRIBIR", 2, 12},
     };
     for (const auto& c : cases) {
@@ -286,12 +292,13 @@ TEST_F(ZipWindowTest, ListButtonsAddFilesAndFolderPatterns)
     press(u"cmdAgregarIncluirCarpeta"_qs);  // emptied
     press(u"cmdAgregarIncluirCarpeta"_qs);  // folder dialog cancelled: no prompt
     ASSERT_EQ(m_dialogs.promptsSeen.size(), 3);
-    EXPECT_EQ(m_dialogs.promptsSeen[0], u"Filtro de archivos|Agregar archivos que contengan|"_qs + m_work + u"/Datos/*.*"_qs);
+    EXPECT_EQ(m_dialogs.promptsSeen[0],
+              u"Filtro de archivos|Agregar archivos que contengan|"_qs + m_work + u"/Datos/*.*"_qs);
     QStringList entries;
     for (int i = 0; i < list->count(); ++i)
         entries << list->item(i)->text();
-    EXPECT_EQ(entries, (QStringList{m_work + u"/Datos/Notas1.dbf"_qs, m_work + u"/Datos/*.*"_qs,
-                                    m_work + u"/Datos/*.dbf"_qs}));
+    EXPECT_EQ(entries,
+              (QStringList{m_work + u"/Datos/Notas1.dbf"_qs, m_work + u"/Datos/*.*"_qs, m_work + u"/Datos/*.dbf"_qs}));
 
     press(u"cmdQuitarIncluir"_qs);  // nothing selected
     EXPECT_EQ(list->count(), 3);
@@ -326,11 +333,13 @@ TEST_F(ZipWindowTest, BuildsARealArchiveThatOutsideToolsRead)
     // already-added box; the archive is built from the rest.
     const QString upper = (m_work + u"/Datos/Notas1.dbf"_qs).toUpper();
     EXPECT_EQ(boxTexts(),
-              (QStringList{u"A continuación se inicia el proceso de respando, esta tarea puede tardar varios minutos"_qs,
-                           u"El archivo "_qs + upper + u" Ya se ha agregado con anterioridad"_qs,
-                           u"El archivo NOTAS1.DBF Ya se ha agregado con anterioridad"_qs, m_msgs.boxes.back().text}));
+              (QStringList{
+                  u"A continuación se inicia el proceso de respando, esta tarea puede tardar varios minutos"_qs,
+                  u"El archivo "_qs + upper + u" Ya se ha agregado con anterioridad"_qs,
+                  u"El archivo NOTAS1.DBF Ya se ha agregado con anterioridad"_qs, m_msgs.boxes.back().text}));
     EXPECT_EQ(m_msgs.boxes[1].timeoutMs, 3200);
-    EXPECT_TRUE(m_msgs.boxes.back().text.endsWith(u"Procesados 3 archivos"_qs)) << m_msgs.boxes.back().text.toStdString();
+    EXPECT_TRUE(m_msgs.boxes.back().text.endsWith(u"Procesados 3 archivos"_qs))
+        << m_msgs.boxes.back().text.toStdString();
     EXPECT_EQ(w.Zip1.ArchivosExcluir, u"*.TXT"_qs);
 
     QStringList entries = zipEntries(archive);

@@ -72,17 +72,19 @@ QJsonArray strings(const QStringList& list)
 ClassRecord classStudent(const QString& surnames, const QString& names,
                          std::initializer_list<std::pair<const char*, const char*>> fields)
 {
-    ClassRecord r{{QStringLiteral("apellid"), surnames},          {QStringLiteral("nombres"), names},
-                  {QStringLiteral("cod_ext"), QStringLiteral("01")}, {QStringLiteral("cod_mat"), QStringLiteral("MAT01")},
+    ClassRecord r{{QStringLiteral("apellid"), surnames},
+                  {QStringLiteral("nombres"), names},
+                  {QStringLiteral("cod_ext"), QStringLiteral("01")},
+                  {QStringLiteral("cod_mat"), QStringLiteral("MAT01")},
                   {QStringLiteral("nom_mat"), QStringLiteral("Matemática")},
-                  {QStringLiteral("paral"), QStringLiteral("A")},    {QStringLiteral("curso"), QStringLiteral("B1")}};
+                  {QStringLiteral("paral"), QStringLiteral("A")},
+                  {QStringLiteral("curso"), QStringLiteral("B1")}};
     for (const auto& [f, v] : fields)
         r[QString::fromLatin1(f)] = QString::fromUtf8(v);
     return r;
 }
 
-bool writeClassTable(const QString& path, const std::vector<ClassRecord>& records,
-                     const ClassTableOptions& options)
+bool writeClassTable(const QString& path, const std::vector<ClassRecord>& records, const ClassTableOptions& options)
 {
     QJsonArray recs;
     for (const ClassRecord& r : records) {
@@ -110,11 +112,16 @@ bool writeAssignments(const QString& path, const std::vector<Assignment>& assign
 {
     QJsonArray recs;
     for (const Assignment& a : assignments)
-        recs.append(QJsonObject{{QStringLiteral("cod_ext"), a.codExt}, {QStringLiteral("cod_mat"), a.codMat},
-                                {QStringLiteral("nom_mat"), a.nomMat}, {QStringLiteral("paral"), a.paral},
-                                {QStringLiteral("curso"), a.curso}, {QStringLiteral("descrip"), a.descrip},
-                                {QStringLiteral("nom_pro"), a.nomPro}, {QStringLiteral("cod_pro"), a.codPro},
-                                {QStringLiteral("tr"), a.tr}, {QStringLiteral("parcial"), a.parcial}});
+        recs.append(QJsonObject{{QStringLiteral("cod_ext"), a.codExt},
+                                {QStringLiteral("cod_mat"), a.codMat},
+                                {QStringLiteral("nom_mat"), a.nomMat},
+                                {QStringLiteral("paral"), a.paral},
+                                {QStringLiteral("curso"), a.curso},
+                                {QStringLiteral("descrip"), a.descrip},
+                                {QStringLiteral("nom_pro"), a.nomPro},
+                                {QStringLiteral("cod_pro"), a.codPro},
+                                {QStringLiteral("tr"), a.tr},
+                                {QStringLiteral("parcial"), a.parcial}});
     return runWriter(QJsonObject{{QStringLiteral("kind"), QStringLiteral("assignments")},
                                  {QStringLiteral("path"), path},
                                  {QStringLiteral("records"), recs}});

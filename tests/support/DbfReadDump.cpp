@@ -56,10 +56,9 @@ DbfDump dbfreadDump(const QString& path)
     const QJsonObject o = QJsonDocument::fromJson(out).object();
     for (const QJsonValue& f : o.value(QStringLiteral("fields")).toArray()) {
         const QJsonObject fo = f.toObject();
-        dump.fields.push_back(DbfField{fo.value(QStringLiteral("name")).toString(),
-                                       fo.value(QStringLiteral("type")).toString(),
-                                       fo.value(QStringLiteral("length")).toInt(),
-                                       fo.value(QStringLiteral("decimals")).toInt()});
+        dump.fields.push_back(DbfField{
+            fo.value(QStringLiteral("name")).toString(), fo.value(QStringLiteral("type")).toString(),
+            fo.value(QStringLiteral("length")).toInt(), fo.value(QStringLiteral("decimals")).toInt()});
     }
     dump.records = toRecords(o.value(QStringLiteral("records")).toArray());
     dump.deleted = toRecords(o.value(QStringLiteral("deleted")).toArray());

@@ -16,7 +16,8 @@ inline bool actAsFullDisk(const QString& path)
     const QByteArray wanted = QFileInfo(path).canonicalFilePath().toLocal8Bit();
     for (int fd = 0; fd < 1024; ++fd) {
         char link[4096];
-        const ssize_t n = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), link, sizeof link);
+        const ssize_t n = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), link,
+                                     sizeof link);
         if (n <= 0 || QByteArray(link, int(n)) != wanted)
             continue;
         const int full = ::open("/dev/full", O_RDWR);

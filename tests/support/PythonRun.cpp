@@ -4,8 +4,7 @@
 
 namespace talvero::test {
 
-bool runPython(const char* script, const QStringList& args, const QByteArray& input, QByteArray* out,
-               QString* error)
+bool runPython(const char* script, const QStringList& args, const QByteArray& input, QByteArray* out, QString* error)
 {
     QProcess p;
     p.start(QStringLiteral(TALVERO_PYTHON), QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + args);

@@ -12,8 +12,7 @@ XlsxDump XlsxDump::read(const QString& path)
 {
     XlsxDump d;
     QProcess p;
-    p.start(QStringLiteral(TALVERO_PYTHON),
-            {QStringLiteral(TALVERO_SOURCE_DIR "/tests/support/xlsx_dump.py"), path});
+    p.start(QStringLiteral(TALVERO_PYTHON), {QStringLiteral(TALVERO_SOURCE_DIR "/tests/support/xlsx_dump.py"), path});
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         d.error = QStringLiteral("xlsx_dump failed: ") + QString::fromUtf8(p.readAllStandardError());
         return d;

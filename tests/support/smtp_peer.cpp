@@ -19,7 +19,7 @@ bool openssl(const QStringList& args, QString* error)
     p.start(QStringLiteral("openssl"), args);
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         *error = QStringLiteral("openssl ") + args.join(QLatin1Char(' ')) + QStringLiteral(": ")
-            + QString::fromUtf8(p.readAllStandardError());
+                 + QString::fromUtf8(p.readAllStandardError());
         return false;
     }
     return true;
@@ -27,17 +27,15 @@ bool openssl(const QStringList& args, QString* error)
 
 bool makeCa(const QString& dir, const QString& name, QString* error)
 {
-    return openssl({u"req"_qs, u"-x509"_qs, u"-newkey"_qs, u"ec"_qs, u"-pkeyopt"_qs,
-                    u"ec_paramgen_curve:prime256v1"_qs, u"-nodes"_qs, u"-days"_qs, u"2"_qs,
-                    u"-subj"_qs, u"/CN="_qs + name, u"-keyout"_qs, dir + u"/"_qs + name + u".key"_qs,
-                    u"-out"_qs, dir + u"/"_qs + name + u".pem"_qs, u"-addext"_qs,
+    return openssl({u"req"_qs, u"-x509"_qs, u"-newkey"_qs, u"ec"_qs, u"-pkeyopt"_qs, u"ec_paramgen_curve:prime256v1"_qs,
+                    u"-nodes"_qs, u"-days"_qs, u"2"_qs, u"-subj"_qs, u"/CN="_qs + name, u"-keyout"_qs,
+                    dir + u"/"_qs + name + u".key"_qs, u"-out"_qs, dir + u"/"_qs + name + u".pem"_qs, u"-addext"_qs,
                     u"basicConstraints=critical,CA:TRUE"_qs, u"-addext"_qs,
                     u"keyUsage=critical,keyCertSign,cRLSign"_qs},
                    error);
 }
 
-bool makeServer(const QString& dir, const QString& ca, const QString& name, QString* error,
-                const QString& extra)
+bool makeServer(const QString& dir, const QString& ca, const QString& name, QString* error, const QString& extra)
 {
     const QString ext = dir + u"/server.ext"_qs;
     QFile f(ext);
@@ -46,19 +44,19 @@ bool makeServer(const QString& dir, const QString& ca, const QString& name, QStr
     QByteArray san = "subjectAltName=DNS:localhost,IP:127.0.0.1";
     if (!extra.isEmpty())
         san += ",IP:" + extra.toLatin1();
-    f.write(san + "\nbasicConstraints=CA:FALSE\n"
-            "keyUsage=digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\n");
+    f.write(san
+            + "\nbasicConstraints=CA:FALSE\n"
+              "keyUsage=digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\n");
     f.close();
     const QString base = dir + u"/"_qs + name;
     return openssl({u"req"_qs, u"-newkey"_qs, u"ec"_qs, u"-pkeyopt"_qs, u"ec_paramgen_curve:prime256v1"_qs,
-                    u"-nodes"_qs, u"-subj"_qs, u"/CN=localhost"_qs, u"-keyout"_qs, base + u".key"_qs,
-                    u"-out"_qs, base + u".csr"_qs},
+                    u"-nodes"_qs, u"-subj"_qs, u"/CN=localhost"_qs, u"-keyout"_qs, base + u".key"_qs, u"-out"_qs,
+                    base + u".csr"_qs},
                    error)
-        && openssl({u"x509"_qs, u"-req"_qs, u"-in"_qs, base + u".csr"_qs, u"-CA"_qs,
-                    dir + u"/"_qs + ca + u".pem"_qs, u"-CAkey"_qs, dir + u"/"_qs + ca + u".key"_qs,
-                    u"-CAcreateserial"_qs, u"-days"_qs, u"2"_qs, u"-extfile"_qs, ext, u"-out"_qs,
-                    base + u".pem"_qs},
-                   error);
+           && openssl({u"x509"_qs, u"-req"_qs, u"-in"_qs, base + u".csr"_qs, u"-CA"_qs, dir + u"/"_qs + ca + u".pem"_qs,
+                       u"-CAkey"_qs, dir + u"/"_qs + ca + u".key"_qs, u"-CAcreateserial"_qs, u"-days"_qs, u"2"_qs,
+                       u"-extfile"_qs, ext, u"-out"_qs, base + u".pem"_qs},
+                      error);
 }
 
 }  // namespace
@@ -70,14 +68,11 @@ QString processLoopbackAddress()
     return u"127.%1.%2.%3"_qs.arg(64 + ((pid >> 16) & 0x3F)).arg((pid >> 8) & 0xFF).arg(pid & 0xFF);
 }
 
-bool makeTestCertificates(const QString& dir, TestCertificates* out, QString* error,
-                          const QString& extraAddress)
+bool makeTestCertificates(const QString& dir, TestCertificates* out, QString* error, const QString& extraAddress)
 {
     QDir().mkpath(dir);
-    if (!makeCa(dir, u"testca"_qs, error)
-        || !makeServer(dir, u"testca"_qs, u"server"_qs, error, extraAddress)
-        || !makeCa(dir, u"otherca"_qs, error)
-        || !makeServer(dir, u"otherca"_qs, u"other"_qs, error, extraAddress))
+    if (!makeCa(dir, u"testca"_qs, error) || !makeServer(dir, u"testca"_qs, u"server"_qs, error, extraAddress)
+        || !makeCa(dir, u"otherca"_qs, error) || !makeServer(dir, u"otherca"_qs, u"other"_qs, error, extraAddress))
         return false;
     out->caFile = dir + u"/testca.pem"_qs;
     out->certFile = dir + u"/server.pem"_qs;
@@ -116,18 +111,27 @@ SmtpPeer::~SmtpPeer()
     stop();
 }
 
-bool SmtpPeer::start(Mode mode, const QString& cert, const QString& key, const QString& user,
-                     const QString& password, const QString& outDir, QString* error,
-                     const QString& host, int port)
+bool SmtpPeer::start(Mode mode, const QString& cert, const QString& key, const QString& user, const QString& password,
+                     const QString& outDir, QString* error, const QString& host, int port)
 {
     m_out = outDir;
     QDir().mkpath(outDir);
-    const QString modeName = mode == Mode::Implicit ? u"implicit"_qs
-                           : mode == Mode::StartTls ? u"starttls"_qs
-                                                    : u"plain"_qs;
+    const QString modeName = mode == Mode::Implicit   ? u"implicit"_qs
+                             : mode == Mode::StartTls ? u"starttls"_qs
+                                                      : u"plain"_qs;
     QStringList args{QStringLiteral(TALVERO_SOURCE_DIR "/tests/support/smtp_server.py"),
-                     u"--mode"_qs, modeName, u"--user"_qs, user, u"--password"_qs, password,
-                     u"--out"_qs, outDir, u"--host"_qs, host, u"--port"_qs, QString::number(port)};
+                     u"--mode"_qs,
+                     modeName,
+                     u"--user"_qs,
+                     user,
+                     u"--password"_qs,
+                     password,
+                     u"--out"_qs,
+                     outDir,
+                     u"--host"_qs,
+                     host,
+                     u"--port"_qs,
+                     QString::number(port)};
     if (mode != Mode::Plain)
         args << u"--cert"_qs << cert << u"--key"_qs << key;
     m_proc.setProcessChannelMode(QProcess::SeparateChannels);
@@ -154,8 +158,7 @@ bool SmtpPeer::start(Mode mode, const QString& cert, const QString& key, const Q
 }
 
 bool SmtpPeer::startWith(Mode mode, const TestCertificates& certs, bool trusted, const QString& user,
-                         const QString& password, const QString& outDir, const QString& implicitAddress,
-                         QString* error)
+                         const QString& password, const QString& outDir, const QString& implicitAddress, QString* error)
 {
     const QString cert = trusted ? certs.certFile : certs.otherCert;
     const QString key = trusted ? certs.keyFile : certs.otherKey;

@@ -9,10 +9,10 @@
 namespace talvero::testing {
 
 struct TestCertificates {
-    QString caFile;      // the test CA, given to the program as SystemSettings::caFile
-    QString certFile;    // localhost / 127.0.0.1, signed by the test CA
+    QString caFile;    // the test CA, given to the program as SystemSettings::caFile
+    QString certFile;  // localhost / 127.0.0.1, signed by the test CA
     QString keyFile;
-    QString otherCert;   // the same names, signed by a CA nobody trusts
+    QString otherCert;  // the same names, signed by a CA nobody trusts
     QString otherKey;
 };
 
@@ -45,14 +45,12 @@ public:
     ~SmtpPeer();
 
     // Starts the server on a free port; `outDir` receives one JSON file per message.
-    bool start(Mode mode, const QString& cert, const QString& key, const QString& user,
-               const QString& password, const QString& outDir, QString* error,
-               const QString& host = QStringLiteral("127.0.0.1"), int port = 0);
+    bool start(Mode mode, const QString& cert, const QString& key, const QString& user, const QString& password,
+               const QString& outDir, QString* error, const QString& host = QStringLiteral("127.0.0.1"), int port = 0);
     // The same with the certificates made by makeTestCertificates: the trusted or the other
     // one; TLS from the first byte listens on port 465 of `implicitAddress`.
-    bool startWith(Mode mode, const TestCertificates& certs, bool trusted, const QString& user,
-                   const QString& password, const QString& outDir, const QString& implicitAddress,
-                   QString* error);
+    bool startWith(Mode mode, const TestCertificates& certs, bool trusted, const QString& user, const QString& password,
+                   const QString& outDir, const QString& implicitAddress, QString* error);
     QString host() const { return m_host; }
     int port() const { return m_port; }
     void stop();

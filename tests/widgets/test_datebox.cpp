@@ -13,7 +13,7 @@ namespace {
 
 TEST(DateBox, ParsesTheShortForm)
 {
-    const QLocale ec(QLocale::Spanish, QLocale::Ecuador);  // d/M/yy
+    const QLocale ec(QLocale::Spanish, QLocale::Ecuador);       // d/M/yy
     const QLocale us(QLocale::English, QLocale::UnitedStates);  // M/d/yy
     struct Case {
         const QLocale* locale;

@@ -37,11 +37,8 @@ namespace {
 class MemorySource : public GridSource {
 public:
     std::vector<FieldInfo> fields{
-        {QStringLiteral("name"), 'C', 20, 0},
-        {QStringLiteral("g1"), 'N', 5, 2},
-        {QStringLiteral("g2"), 'N', 5, 2},
-        {QStringLiteral("letter"), 'C', 1, 0},
-        {QStringLiteral("abs"), 'N', 3, 0},
+        {QStringLiteral("name"), 'C', 20, 0},  {QStringLiteral("g1"), 'N', 5, 2},  {QStringLiteral("g2"), 'N', 5, 2},
+        {QStringLiteral("letter"), 'C', 1, 0}, {QStringLiteral("abs"), 'N', 3, 0},
     };
     std::vector<std::map<QString, Value>> rows;
     int pointer = 1;
@@ -125,8 +122,8 @@ struct Event {
     QString kind;  // "enter", "leave", "click"
     int column = -1;
     int recno = 0;
-    int pointer = 0;      // record pointer while the handler ran
-    QString g1AtLeave;    // the left row's g1 as stored when the handler ran
+    int pointer = 0;    // record pointer while the handler ran
+    QString g1AtLeave;  // the left row's g1 as stored when the handler ran
 };
 
 class GridTest : public ::testing::Test {
@@ -173,7 +170,8 @@ protected:
     QModelIndex at(int row, int col) const { return grid->model()->index(row, col); }
     void clickCell(int row, int col)
     {
-        QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, grid->view()->visualRect(at(row, col)).center());
+        QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {},
+                          grid->view()->visualRect(at(row, col)).center());
     }
     // Focus on a cell by the mouse, then let the queued enter run.
     void focusCell(int row, int col)
@@ -208,7 +206,7 @@ TEST_F(GridTest, ShowsZeroBlankFixedDecimalsComputedColumnsAndHeaders)
 {
     src.rows[1][QStringLiteral("g1")] = Value::number(dec("8.5"));
     GridModel* m = grid->model();
-    EXPECT_EQ(m->text(0, 1), QString());          // 0 blank
+    EXPECT_EQ(m->text(0, 1), QString());  // 0 blank
     EXPECT_EQ(m->text(1, 1), QStringLiteral("8.50"));
     EXPECT_EQ(m->text(0, 2), QStringLiteral("5.00"));
     EXPECT_EQ(m->text(0, 0), QStringLiteral("Alumno 1"));
@@ -223,7 +221,9 @@ TEST_F(GridTest, ShowsZeroBlankFixedDecimalsComputedColumnsAndHeaders)
 
     grid->setColumnBackground(4, QColor(240, 240, 240));
     EXPECT_EQ(m->data(at(2, 4), Qt::BackgroundRole).value<QColor>(), QColor(240, 240, 240));
-    grid->setRowColour([this](int r) { return src.num(r, QStringLiteral("g2")) < Decimal::fromInt(7) ? QColor(255, 0, 0) : QColor(0, 0, 0); });
+    grid->setRowColour([this](int r) {
+        return src.num(r, QStringLiteral("g2")) < Decimal::fromInt(7) ? QColor(255, 0, 0) : QColor(0, 0, 0);
+    });
     EXPECT_EQ(m->data(at(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
     EXPECT_EQ(m->data(at(2, 5), Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 0));
 }
@@ -234,10 +234,19 @@ TEST_F(GridTest, TypedTextIsBoundedByTheFieldAndTakesBothDecimalMarks)
         const char* typed;
         const char* stored;  // g1, 5 wide with 2 decimals
     } cases[] = {
-        {"8,5", "8.5"}, {"8.25", "8.25"}, {"12.345", "12.34"}, {"123", "12"}, {"7a", "7"}, {"", "0"},
+        {"8,5", "8.5"},
+        {"8.25", "8.25"},
+        {"12.345", "12.34"},
+        {"123", "12"},
+        {"7a", "7"},
+        {"", "0"},
         {"8 5", "85"},  // a blank is refused like a letter, never a reason to drop the value
         // A leading minus is taken and counts in the width: "-12" would be "-12.00", 6 wide.
-        {"-3", "-3"}, {"-12.5", "-1.5"}, {"3-2", "32"}, {"--4", "-4"}, {"-", "0"},
+        {"-3", "-3"},
+        {"-12.5", "-1.5"},
+        {"3-2", "32"},
+        {"--4", "-4"},
+        {"-", "0"},
     };
     for (const auto& c : cases) {
         focusCell(0, 1);
@@ -263,14 +272,28 @@ TEST(GridWidthRule, TypingAcceptsExactlyWhatTheTableStores)
         bool fits;
         const char* stored;  // the field's bytes when it fits
     } cases[] = {
-        {5, 2, "99.99", true, "99.99"}, {5, 2, "100.00", false, ""}, {5, 2, "100", false, ""},
-        {5, 2, "-9.99", true, "-9.99"}, {5, 2, "-99.99", false, ""}, {5, 2, "-10", false, ""},
-        {5, 2, "12.345", false, ""}, {5, 2, "12.340", true, "12.34"}, {5, 2, "0.5", true, " 0.50"},
+        {5, 2, "99.99", true, "99.99"},
+        {5, 2, "100.00", false, ""},
+        {5, 2, "100", false, ""},
+        {5, 2, "-9.99", true, "-9.99"},
+        {5, 2, "-99.99", false, ""},
+        {5, 2, "-10", false, ""},
+        {5, 2, "12.345", false, ""},
+        {5, 2, "12.340", true, "12.34"},
+        {5, 2, "0.5", true, " 0.50"},
         // The "0" before the point goes when only that makes the value fit.
-        {3, 2, "0.50", true, ".50"}, {3, 2, ".5", true, ".50"}, {3, 2, "1.5", false, ""},
-        {3, 2, "-.5", false, ""}, {4, 2, "-0.5", true, "-.50"}, {4, 1, "-0.5", true, "-0.5"},
-        {3, 0, "999", true, "999"}, {3, 0, "-99", true, "-99"}, {3, 0, "-999", false, ""},
-        {3, 0, "1.5", false, ""}, {1, 0, "-1", false, ""}, {1, 0, "9", true, "9"},
+        {3, 2, "0.50", true, ".50"},
+        {3, 2, ".5", true, ".50"},
+        {3, 2, "1.5", false, ""},
+        {3, 2, "-.5", false, ""},
+        {4, 2, "-0.5", true, "-.50"},
+        {4, 1, "-0.5", true, "-0.5"},
+        {3, 0, "999", true, "999"},
+        {3, 0, "-99", true, "-99"},
+        {3, 0, "-999", false, ""},
+        {3, 0, "1.5", false, ""},
+        {1, 0, "-1", false, ""},
+        {1, 0, "9", true, "9"},
     };
     for (const Case& c : cases) {
         const FieldInfo f{QStringLiteral("n"), 'N', c.width, c.decimals};
@@ -543,8 +566,10 @@ TEST_F(GridTest, LeavingACellRepaintsOnlyTheRowsItChangedAndTheScreenShowsThem)
     auto onScreenIsFresh = [&] {
         QCoreApplication::processEvents();
         const QPoint origin = grid->view()->mapTo(window.get(), QPoint(0, 0));
-        const QImage shown = window->screen()->grabWindow(window->winId(), origin.x(), origin.y(),
-                                                          grid->view()->width(), grid->view()->height()).toImage();
+        const QImage shown = window->screen()
+                                 ->grabWindow(window->winId(), origin.x(), origin.y(), grid->view()->width(),
+                                              grid->view()->height())
+                                 .toImage();
         const QImage fresh = grid->view()->grab().toImage();
         QCoreApplication::processEvents();
         log.painted = {};  // grab() painted it all again
@@ -680,7 +705,8 @@ protected:
     void typeIntoFirstGrade(const char* typed)
     {
         Grid* g = frame->grid();
-        QTest::mouseClick(g->view()->viewport(), Qt::LeftButton, {}, g->view()->visualRect(g->model()->index(0, 0)).center());
+        QTest::mouseClick(g->view()->viewport(), Qt::LeftButton, {},
+                          g->view()->visualRect(g->model()->index(0, 0)).center());
         QTest::keyClick(g->view(), Qt::Key_F2);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         typeText(QString::fromLatin1(typed));

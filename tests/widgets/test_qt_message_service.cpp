@@ -107,8 +107,9 @@ protected:
 TEST_F(QtMessageServiceTest, StopBoxShowsLinesAsPlainText)
 {
     Seen seen;
-    const MsgAnswer a = showAndAct(service, {QStringLiteral("No existe este paralelo\rAcudir a <b>Secretaría</b>\r\nfin"),
-                                             QStringLiteral("Orvane B."), MsgIcon::Stop, MsgButtons::Ok, MsgAnswer::Ok, 0},
+    const MsgAnswer a = showAndAct(service,
+                                   {QStringLiteral("No existe este paralelo\rAcudir a <b>Secretaría</b>\r\nfin"),
+                                    QStringLiteral("Orvane B."), MsgIcon::Stop, MsgButtons::Ok, MsgAnswer::Ok, 0},
                                    seen, [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Return); });
     EXPECT_EQ(a, MsgAnswer::Ok);
     EXPECT_EQ(seen.title, QStringLiteral("Orvane B."));
@@ -133,8 +134,9 @@ TEST_F(QtMessageServiceTest, QuestionPreselectsNoAndAnswersWhatIsPressed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Seen seen;
-        const MsgAnswer a = showAndAct(service, {QStringLiteral("Continuar el envío ?"), QStringLiteral("Orvane B."),
-                                                 MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No, 0},
+        const MsgAnswer a = showAndAct(service,
+                                       {QStringLiteral("Continuar el envío ?"), QStringLiteral("Orvane B."),
+                                        MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No, 0},
                                        seen, c.act);
         EXPECT_EQ(a, c.expected);
         EXPECT_EQ(seen.icon, QMessageBox::Question);

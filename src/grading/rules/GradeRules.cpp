@@ -109,8 +109,8 @@ bool calc_comportamiento(WorkArea& area, int term, int partial, int componentLef
 {
     if (area.eof())
         return true;
-    if ((componentLeft == 1 || componentLeft == 2) &&
-        !checkLetterField(area, componentField(term, partial, componentLeft), error))
+    if ((componentLeft == 1 || componentLeft == 2)
+        && !checkLetterField(area, componentField(term, partial, componentLeft), error))
         return false;
     // A component stored invalid counts as blank.
     const QString letter = behaviourLetter(area.text(componentField(term, partial, 1)),
@@ -123,8 +123,8 @@ bool checkTypedLetter(WorkArea& area, int term, int partial, QString* error)
     return area.eof() || checkLetterField(area, letterField(term, partial), error);
 }
 
-bool prom_casillas(const Variables& vars, WorkArea& area, const SlotSheet& sheet, int term, int partial,
-                   int slotLeft, QString* error)
+bool prom_casillas(const Variables& vars, WorkArea& area, const SlotSheet& sheet, int term, int partial, int slotLeft,
+                   QString* error)
 {
     if (area.eof())
         return true;

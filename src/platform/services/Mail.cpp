@@ -48,8 +48,8 @@ QString withoutCrLf(QString s)
 
 bool validHost(const QString& host)
 {
-    static const QRegularExpression name(QStringLiteral(
-        "^[A-Za-z0-9](?:[A-Za-z0-9-]{0,62})(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,62}))*\\.?$"));
+    static const QRegularExpression
+        name(QStringLiteral("^[A-Za-z0-9](?:[A-Za-z0-9-]{0,62})(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,62}))*\\.?$"));
     static const QRegularExpression v6(QStringLiteral("^\\[[0-9A-Fa-f:.]+\\]$"));
     return host.size() <= 253 && (name.match(host).hasMatch() || v6.match(host).hasMatch());
 }
@@ -127,8 +127,7 @@ struct SlistDeleter {
 
 // Configures the connection, builds the message and sends it. The curl objects
 // are released when this returns, before the outcome is shown.
-std::optional<MailError> send(MessageService& messages, const SystemSettings& settings,
-                              const MailRequest& mail)
+std::optional<MailError> send(MessageService& messages, const SystemSettings& settings, const MailRequest& mail)
 {
     const QString host = mail.server.trimmed();
     if (!validHost(host))
@@ -144,8 +143,8 @@ std::optional<MailError> send(MessageService& messages, const SystemSettings& se
         return MailError{CURLE_FAILED_INIT, __LINE__, QStringLiteral("No se pudo iniciar el envío de correo")};
     CURL* c = curl.get();
     char errbuf[CURL_ERROR_SIZE] = {};
-    const QByteArray url = (*port == 465 ? QByteArray("smtps://") : QByteArray("smtp://"))
-        + host.toLatin1() + ':' + QByteArray::number(*port);
+    const QByteArray url = (*port == 465 ? QByteArray("smtps://") : QByteArray("smtp://")) + host.toLatin1() + ':'
+                           + QByteArray::number(*port);
     const QByteArray user = mail.user.toUtf8();
     QByteArray password = mail.password.toUtf8();
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
@@ -207,8 +206,8 @@ std::optional<MailError> send(MessageService& messages, const SystemSettings& se
 
     Upload upload{buildMimeMessage(from, to, mail.subject, mail.body, attachmentName, attachment)};
     const QByteArray envelopeFrom = '<' + from.toUtf8() + '>';
-    std::unique_ptr<curl_slist, SlistDeleter> rcpt(
-        curl_slist_append(nullptr, QByteArray('<' + to.toUtf8() + '>').constData()));
+    std::unique_ptr<curl_slist, SlistDeleter> rcpt(curl_slist_append(nullptr,
+                                                                     QByteArray('<' + to.toUtf8() + '>').constData()));
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, envelopeFrom.constData());
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
     curl_easy_setopt(c, CURLOPT_READFUNCTION, readPayload);
@@ -230,9 +229,8 @@ std::optional<MailError> send(MessageService& messages, const SystemSettings& se
 
 QString mailErrorText(long number, long line, const QString& message)
 {
-    return QStringLiteral("Error: ") + QString::number(number).rightJustified(10)
-        + QStringLiteral("\rLinea: ") + QString::number(line).rightJustified(10)
-        + QStringLiteral("\rMensaje: ") + message;
+    return QStringLiteral("Error: ") + QString::number(number).rightJustified(10) + QStringLiteral("\rLinea: ")
+           + QString::number(line).rightJustified(10) + QStringLiteral("\rMensaje: ") + message;
 }
 
 QByteArray encodeHeaderText(const QString& text)
@@ -256,9 +254,8 @@ QByteArray encodeHeaderText(const QString& text)
     return out;
 }
 
-QByteArray buildMimeMessage(const QString& from, const QString& to, const QString& subject,
-                            const QString& body, const QString& attachmentName,
-                            const QByteArray& attachment)
+QByteArray buildMimeMessage(const QString& from, const QString& to, const QString& subject, const QString& body,
+                            const QString& attachmentName, const QByteArray& attachment)
 {
     const QByteArray domain = from.section(QLatin1Char('@'), 1).toLatin1();
     QByteArray m;
@@ -271,7 +268,7 @@ QByteArray buildMimeMessage(const QString& from, const QString& to, const QStrin
     // Base64 keeps the body's lone carriage returns as they are.
     const QByteArray textPart = "Content-Type: text/plain; charset=UTF-8\r\n"
                                 "Content-Transfer-Encoding: base64\r\n\r\n"
-        + base64Lines(body.toUtf8());
+                                + base64Lines(body.toUtf8());
     if (attachmentName.isEmpty()) {
         m += textPart;
         return m;

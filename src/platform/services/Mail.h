@@ -13,9 +13,9 @@ namespace talvero {
 
 struct MailRequest {
     QString server;
-    QString port;           // as the caller holds it (see mailPortText)
+    QString port;  // as the caller holds it (see mailPortText)
     QString user;
-    QString password;       // never shown, logged or kept
+    QString password;  // never shown, logged or kept
     QString from;
     QString to;
     QString subject;
@@ -38,9 +38,8 @@ QString mailErrorText(long number, long line, const QString& message);
 QByteArray encodeHeaderText(const QString& text);
 
 // The whole message as it goes on the wire (CRLF line ends, base64 body and attachment).
-QByteArray buildMimeMessage(const QString& from, const QString& to, const QString& subject,
-                            const QString& body, const QString& attachmentName,
-                            const QByteArray& attachment);
+QByteArray buildMimeMessage(const QString& from, const QString& to, const QString& subject, const QString& body,
+                            const QString& attachmentName, const QByteArray& attachment);
 
 // A port setting as text: a number without decimals, or a text without surrounding blanks.
 QString mailPortText(const Value& port);

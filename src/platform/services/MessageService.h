@@ -13,12 +13,12 @@ enum class MsgButtons { Ok, YesNo };
 enum class MsgAnswer { Ok, Yes, No, TimedOut };
 
 struct MessageBox {
-    QString text;             // lines separated by "\r" (or "\n") are shown as lines
-    QString title;            // "Orvane B." for most boxes
+    QString text;   // lines separated by "\r" (or "\n") are shown as lines
+    QString title;  // "Orvane B." for most boxes
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
     MsgAnswer defaultButton = MsgAnswer::Ok;  // Yes/No boxes preselect No
-    int timeoutMs = 0;        // 0: stays until answered
+    int timeoutMs = 0;                        // 0: stays until answered
 };
 
 inline const QString kTitle = QStringLiteral("Orvane B.");

@@ -156,7 +156,8 @@ bool IsInterNetActive(const SystemSettings& settings, const QString& tcurl, int 
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
 
     const QByteArray ace = QUrl::toAce(target->host);
-    const auto lookup = resolve(ace.isEmpty() ? target->host.toUtf8() : ace, QByteArray::number(target->port), deadline);
+    const auto lookup = resolve(ace.isEmpty() ? target->host.toUtf8() : ace, QByteArray::number(target->port),
+                                deadline);
     if (!lookup)
         return false;
     for (const addrinfo* ai = lookup->result; ai; ai = ai->ai_next) {

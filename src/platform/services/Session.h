@@ -16,7 +16,9 @@ enum class DateMode { Long, Short };
 class Session {
 public:
     Session(QString folder, SystemSettings settings, MessageService& messages)
-        : m_folder(std::move(folder)), m_settings(std::move(settings)), m_messages(&messages) {}
+        : m_folder(std::move(folder)), m_settings(std::move(settings)), m_messages(&messages)
+    {
+    }
 
     TeacherFolder& folder() { return m_folder; }
     Variables& vars() { return m_vars; }

@@ -49,7 +49,7 @@ bool isWorkbookName(const QString& name)
 
 qint64 msSince(const timespec& start)
 {
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return qint64(now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
 }
@@ -68,9 +68,9 @@ qint64 msSince(const timespec& start)
         ::execve(argv[0], argv, environ);
         ::_exit(127);
     }
-    timespec start {};
+    timespec start{};
     ::clock_gettime(CLOCK_MONOTONIC, &start);
-    const timespec step {0, 5 * 1000 * 1000};
+    const timespec step{0, 5 * 1000 * 1000};
     for (;;) {
         int status = 0;
         const pid_t done = ::waitpid(opener, &status, WNOHANG);
@@ -261,8 +261,8 @@ int SpreadsheetHandOver::removeOldWorkbooks(qint64 maxAgeSecs)
         if (!isWorkbookName(QFile::decodeName(e->d_name)))
             continue;
         struct stat st {};
-        if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
-            && st.st_uid == ::getuid() && st.st_mtime < limit)
+        if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid()
+            && st.st_mtime < limit)
             old.emplace_back(e->d_name);
     }
     int removed = 0;

@@ -7,14 +7,14 @@
 namespace talvero {
 
 struct SystemSettings {
-    QString probeAddress;     // probe/address, "host:port" or a URL ("http://host[:port]/...")
-    QString productAccount;   // mail/product_account
-    QString supportServer;    // support/server
-    int supportPort = 465;    // support/port
-    QString supportAccount;   // support/account
-    QString supportPassword;  // support/password
-    QString supportAddress;   // support/address
-    QString caFile;           // tls/ca_file (optional extra CA)
+    QString probeAddress;           // probe/address, "host:port" or a URL ("http://host[:port]/...")
+    QString productAccount;         // mail/product_account
+    QString supportServer;          // support/server
+    int supportPort = 465;          // support/port
+    QString supportAccount;         // support/account
+    QString supportPassword;        // support/password
+    QString supportAddress;         // support/address
+    QString caFile;                 // tls/ca_file (optional extra CA)
     QStringList spreadsheetOpener;  // spreadsheet/opener: program and arguments, %f = workbook
 
     // $XDG_CONFIG_HOME/talvero/talvero.ini, else ~/.config/talvero/talvero.ini

@@ -44,8 +44,7 @@ uint8_t borderStyle(const EdgePatch& e)
     const LineStyle s = e.style.value_or(LineStyle::None);
     const LineWeight w = e.weight.value_or(LineWeight::Thin);
     switch (s) {
-    case LineStyle::None:
-        return LXW_BORDER_NONE;
+    case LineStyle::None: return LXW_BORDER_NONE;
     case LineStyle::Continuous:
         switch (w) {
         case LineWeight::Hairline: return LXW_BORDER_HAIR;
@@ -57,10 +56,8 @@ uint8_t borderStyle(const EdgePatch& e)
     case LineStyle::Dash:
         return uint8_t(w == LineWeight::Medium || w == LineWeight::Thick ? LXW_BORDER_MEDIUM_DASHED
                                                                          : LXW_BORDER_DASHED);
-    case LineStyle::Dot:
-        return LXW_BORDER_DOTTED;
-    case LineStyle::Double:
-        return LXW_BORDER_DOUBLE;
+    case LineStyle::Dot: return LXW_BORDER_DOTTED;
+    case LineStyle::Double: return LXW_BORDER_DOUBLE;
     }
     return LXW_BORDER_NONE;
 }
@@ -285,7 +282,8 @@ private:
             buf[len++] = letters[--n];
         len += std::snprintf(buf + len, sizeof buf - size_t(len), "%d\"", row);
         if (format)
-            len += std::snprintf(buf + len, sizeof buf - size_t(len), " s=\"%d\"", int(lxw_format_get_xf_index(format)));
+            len += std::snprintf(buf + len, sizeof buf - size_t(len), " s=\"%d\"",
+                                 int(lxw_format_get_xf_index(format)));
         if (type)
             len += std::snprintf(buf + len, sizeof buf - size_t(len), " t=\"%s\"", type);
         buf[len++] = '>';
@@ -476,12 +474,8 @@ bool Workbook::save(const QString& path, QString* error) const
                 continue;
             }
             switch (v->kind) {
-            case CellValue::Kind::Text:
-                rows.text(row, col, f, v->text);
-                break;
-            case CellValue::Kind::Number:
-                rows.value(row, col, f, cellDouble(v->number));
-                break;
+            case CellValue::Kind::Text: rows.text(row, col, f, v->text); break;
+            case CellValue::Kind::Number: rows.value(row, col, f, cellDouble(v->number)); break;
             case CellValue::Kind::Date: {
                 lxw_datetime dt{v->date.year(), v->date.month(), v->date.day(), 0, 0, 0};
                 rows.value(row, col, f, lxw_datetime_to_excel_datetime(&dt));
@@ -529,8 +523,7 @@ bool Workbook::save(const QString& path, QString* error) const
     const PageSetup& pg = s.pageSetup();
     if (pg.printArea && pg.printArea->isValid()) {
         const CellRange& a = *pg.printArea;
-        worksheet_print_area(ws, lxw_row_t(a.r1 - 1), lxw_col_t(a.c1 - 1), lxw_row_t(a.r2 - 1),
-                             lxw_col_t(a.c2 - 1));
+        worksheet_print_area(ws, lxw_row_t(a.r1 - 1), lxw_col_t(a.c1 - 1), lxw_row_t(a.r2 - 1), lxw_col_t(a.c2 - 1));
     }
     if (pg.printHeadings)
         worksheet_print_row_col_headers(ws);

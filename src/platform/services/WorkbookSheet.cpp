@@ -198,8 +198,7 @@ void WorkbookSheet::setRowHeight(int firstRow, int lastRow, double height)
 
 void WorkbookSheet::insertPicture(int row, int column, const QString& path, double widthPoints)
 {
-    m_pictures.push_back(
-        {row, column, path, widthPoints, QStringLiteral("Picture %1").arg(m_pictures.size() + 1)});
+    m_pictures.push_back({row, column, path, widthPoints, QStringLiteral("Picture %1").arg(m_pictures.size() + 1)});
 }
 
 namespace {

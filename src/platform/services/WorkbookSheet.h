@@ -21,10 +21,10 @@ namespace talvero {
 struct CellValue {
     enum class Kind { Text, Number, Date, Average };
     Kind kind = Kind::Text;
-    QString text;      // Text
-    Decimal number;    // Number
-    QDate date;        // Date
-    CellRange over;    // Average: =AVERAGE(over)
+    QString text;    // Text
+    Decimal number;  // Number
+    QDate date;      // Date
+    CellRange over;  // Average: =AVERAGE(over)
 };
 
 struct CellBorders {
@@ -91,8 +91,8 @@ public:
     // The formats of every cell of `box`, row by row: one pass over the settings, each
     // painted over the cells it covers, so the cost follows the cells and not cells x settings.
     std::vector<FormatPatch> formatsIn(const CellRange& box) const;
-    FormatPatch rowFormat(int row) const;       // whole-row settings only
-    FormatPatch columnFormat(int column) const; // whole-column settings only
+    FormatPatch rowFormat(int row) const;        // whole-row settings only
+    FormatPatch columnFormat(int column) const;  // whole-column settings only
     CellBorders bordersAt(int row, int column) const;
     std::optional<double> columnWidth(int column) const;
     std::optional<double> rowHeight(int row) const;
@@ -122,7 +122,7 @@ private:
     std::vector<FormatOp> m_ops;
     std::unordered_map<quint64, EdgePatch> m_hEdges;  // top edge of (row, column)
     std::unordered_map<quint64, EdgePatch> m_vEdges;  // left edge of (row, column)
-    std::vector<std::size_t> m_rowOps, m_columnOps;  // indexes of whole-row and whole-column settings
+    std::vector<std::size_t> m_rowOps, m_columnOps;   // indexes of whole-row and whole-column settings
     std::vector<CellRange> m_merges;
     std::vector<std::size_t> m_mergedAt;  // m_ops.size() when each merge was made
     std::map<int, double> m_widths;

@@ -50,15 +50,60 @@ struct FormatPatch {
     void apply(const FormatPatch& later);
     bool operator==(const FormatPatch&) const = default;
 
-    static FormatPatch font(const QString& name) { FormatPatch p; p.fontName = name; return p; }
-    static FormatPatch size(double points) { FormatPatch p; p.fontSize = points; return p; }
-    static FormatPatch boldFont(bool on = true) { FormatPatch p; p.bold = on; return p; }
-    static FormatPatch color(int index) { FormatPatch p; p.fontColor = index; return p; }
-    static FormatPatch fill(int index) { FormatPatch p; p.fillColor = index; return p; }
-    static FormatPatch horizontal(HAlign a) { FormatPatch p; p.hAlign = a; return p; }
-    static FormatPatch vertical(VAlign a) { FormatPatch p; p.vAlign = a; return p; }
-    static FormatPatch wrapText(bool on = true) { FormatPatch p; p.wrap = on; return p; }
-    static FormatPatch number(const QString& format) { FormatPatch p; p.numberFormat = format; return p; }
+    static FormatPatch font(const QString& name)
+    {
+        FormatPatch p;
+        p.fontName = name;
+        return p;
+    }
+    static FormatPatch size(double points)
+    {
+        FormatPatch p;
+        p.fontSize = points;
+        return p;
+    }
+    static FormatPatch boldFont(bool on = true)
+    {
+        FormatPatch p;
+        p.bold = on;
+        return p;
+    }
+    static FormatPatch color(int index)
+    {
+        FormatPatch p;
+        p.fontColor = index;
+        return p;
+    }
+    static FormatPatch fill(int index)
+    {
+        FormatPatch p;
+        p.fillColor = index;
+        return p;
+    }
+    static FormatPatch horizontal(HAlign a)
+    {
+        FormatPatch p;
+        p.hAlign = a;
+        return p;
+    }
+    static FormatPatch vertical(VAlign a)
+    {
+        FormatPatch p;
+        p.vAlign = a;
+        return p;
+    }
+    static FormatPatch wrapText(bool on = true)
+    {
+        FormatPatch p;
+        p.wrap = on;
+        return p;
+    }
+    static FormatPatch number(const QString& format)
+    {
+        FormatPatch p;
+        p.numberFormat = format;
+        return p;
+    }
 };
 
 enum class LineStyle { None, Continuous, Dash, Dot, Double };
@@ -75,7 +120,12 @@ struct EdgePatch {
     bool operator==(const EdgePatch&) const = default;
 
     // A continuous line that sets only its style.
-    static EdgePatch line() { EdgePatch e; e.style = LineStyle::Continuous; return e; }
+    static EdgePatch line()
+    {
+        EdgePatch e;
+        e.style = LineStyle::Continuous;
+        return e;
+    }
     static EdgePatch line(LineWeight w, int colorIndex)
     {
         EdgePatch e;

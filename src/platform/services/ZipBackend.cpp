@@ -61,8 +61,7 @@ bool namesExistingPath(const QString& joined)
         return QFileInfo::exists(abs);
     const qsizetype slash = abs.lastIndexOf(QLatin1Char('/'));
     const QString dir = abs.left(slash);
-    return !abs.mid(slash + 1).contains(QLatin1Char('|')) && dir.contains(QLatin1Char('|'))
-        && QFileInfo(dir).isDir();
+    return !abs.mid(slash + 1).contains(QLatin1Char('|')) && dir.contains(QLatin1Char('|')) && QFileInfo(dir).isDir();
 }
 
 // The entries of a list of paths to pack or leave out. A "|" inside an existing path (a
@@ -96,8 +95,7 @@ bool globMatch(QStringView p, QStringView n)
         if (pi < p.size() && p[pi] == QLatin1Char('*')) {
             star = pi++;
             mark = ni;
-        } else if (pi < p.size()
-                   && (p[pi] == QLatin1Char('?') || p[pi].toCaseFolded() == n[ni].toCaseFolded())) {
+        } else if (pi < p.size() && (p[pi] == QLatin1Char('?') || p[pi].toCaseFolded() == n[ni].toCaseFolded())) {
             ++pi;
             ++ni;
         } else if (star >= 0) {
@@ -214,8 +212,7 @@ private:
     QByteArray entryName(const QByteArray& base, const QByteArray& abs, const QByteArray& name) const
     {
         switch (m_job.saveStructure) {
-        case 0:
-            return name;
+        case 0: return name;
         case 2: {
             QByteArray p = abs;
             while (p.startsWith('/'))
@@ -396,7 +393,7 @@ bool ZipBackend::matches(const QString& pattern, const QString& name)
         return true;
     // DOS rule: "name.*" also takes names without an extension.
     return pattern.endsWith(QLatin1String(".*")) && !name.contains(QLatin1Char('.'))
-        && globMatch(QStringView(pattern).chopped(2), name);
+           && globMatch(QStringView(pattern).chopped(2), name);
 }
 
 int ZipBackend::pack(const PackJob& job)
@@ -530,9 +527,8 @@ int ZipBackend::unpack(const UnpackJob& job)
         } else if (job.freshen == 2) {
             continue;
         }
-        zip_file_t* zf = password.isEmpty()
-                             ? zip_fopen_index(za, zip_uint64_t(i), 0)
-                             : zip_fopen_index_encrypted(za, zip_uint64_t(i), 0, password.constData());
+        zip_file_t* zf = password.isEmpty() ? zip_fopen_index(za, zip_uint64_t(i), 0)
+                                            : zip_fopen_index_encrypted(za, zip_uint64_t(i), 0, password.constData());
         if (!zf)
             continue;
         QSaveFile out(target);
@@ -554,12 +550,11 @@ int ZipBackend::unpack(const UnpackJob& job)
         }
         if (!out.commit())
             continue;
-        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                          | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                          | QFileDevice::ReadOther);
         if (st.valid & ZIP_STAT_MTIME) {
             std::error_code ec;
-            const auto when = std::chrono::file_clock::from_sys(
-                std::chrono::system_clock::from_time_t(st.mtime));
+            const auto when = std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(st.mtime));
             std::filesystem::last_write_time(QFile::encodeName(target).toStdString(), when, ec);
         }
         ++count;

@@ -26,16 +26,20 @@ GridColumn bound(QString header, QString field, bool editable, int width, Qt::Al
 GridColumn name(const WorkArea& area, QString header, QString separator, int width)
 {
     const WorkArea* a = &area;
-    return computed(std::move(header), [a, separator = std::move(separator)](int recno) {
-        const Table* table = a->table();
-        return withoutTrailingBlanks(table->value(recno, QStringLiteral("apellid")).asText()) + separator
-               + withoutTrailingBlanks(table->value(recno, QStringLiteral("nombres")).asText());
-    }, width, Qt::AlignVCenter | Qt::AlignLeft);
+    return computed(
+        std::move(header),
+        [a, separator = std::move(separator)](int recno) {
+            const Table* table = a->table();
+            return withoutTrailingBlanks(table->value(recno, QStringLiteral("apellid")).asText()) + separator
+                   + withoutTrailingBlanks(table->value(recno, QStringLiteral("nombres")).asText());
+        },
+        width, Qt::AlignVCenter | Qt::AlignLeft);
 }
 
 GridColumn recordNumber(QString header, int width)
 {
-    return computed(std::move(header), [](int recno) { return QString::number(recno); }, width);
+    return computed(
+        std::move(header), [](int recno) { return QString::number(recno); }, width);
 }
 
 GridColumn grade(QString header, QString field, bool editable, int width)

@@ -78,14 +78,10 @@ QString GridModel::text(int row, int c) const
         const auto f = fieldOf(c);
         return d.toFixed(f ? f->decimals : 2);
     }
-    case ValueKind::Text:
-        return withoutTrailingBlanks(v.asText());
-    case ValueKind::Date:
-        return v.asDate().isNull() ? QString() : v.asDate().toString(QStringLiteral("dd/MM/yyyy"));
-    case ValueKind::Logical:
-        return v.asLogical() ? QStringLiteral(".T.") : QStringLiteral(".F.");
-    default:
-        return {};
+    case ValueKind::Text: return withoutTrailingBlanks(v.asText());
+    case ValueKind::Date: return v.asDate().isNull() ? QString() : v.asDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case ValueKind::Logical: return v.asLogical() ? QStringLiteral(".T.") : QStringLiteral(".F.");
+    default: return {};
     }
 }
 
@@ -119,8 +115,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-    case Qt::AccessibleTextRole:
-        return text(index.row(), index.column());
+    case Qt::AccessibleTextRole: return text(index.row(), index.column());
     case Qt::ForegroundRole:
         if (m_rowColour)
             return m_rowColour(index.row() + 1);
@@ -129,10 +124,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         if (col.background)
             return *col.background;
         return {};
-    case Qt::TextAlignmentRole:
-        return static_cast<int>(col.alignment);
-    default:
-        return {};
+    case Qt::TextAlignmentRole: return static_cast<int>(col.alignment);
+    default: return {};
     }
 }
 

@@ -81,8 +81,7 @@ QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
             return at(row, c);
         return row > 0 ? at(row - 1, nextFocusableColumn(model()->columnCount() - 1, -1)) : QModelIndex();
     }
-    default:
-        break;
+    default: break;
     }
     QModelIndex next = QTableView::moveCursor(action, modifiers);
     if (next.isValid() && canFocus && !canFocus(next.column())) {

@@ -25,7 +25,10 @@ public:
             return std::nullopt;
         return it->picture;
     }
-    void insert(const QString& path, const QFileInfo& info, const T& picture) { m_entries.insert(path, {stamp(info), picture}); }
+    void insert(const QString& path, const QFileInfo& info, const T& picture)
+    {
+        m_entries.insert(path, {stamp(info), picture});
+    }
 
 private:
     static std::pair<qint64, qint64> stamp(const QFileInfo& info)

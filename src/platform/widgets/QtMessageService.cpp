@@ -39,11 +39,8 @@ protected:
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-        case QEvent::NonClientAreaMouseButtonPress:
-            m_dismiss();
-            break;
-        default:
-            break;
+        case QEvent::NonClientAreaMouseButtonPress: m_dismiss(); break;
+        default: break;
         }
         return QObject::eventFilter(watched, event);
     }

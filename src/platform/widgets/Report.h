@@ -21,8 +21,8 @@ struct Report {
     QStringList title;                                // centred lines, the first one larger
     std::vector<std::pair<QString, QString>> fields;  // label, value: the header data
     std::vector<ReportColumn> columns;
-    std::vector<QStringList> rows;                    // one text per column
-    QStringList legend;                               // lines under the table
+    std::vector<QStringList> rows;                        // one text per column
+    QStringList legend;                                   // lines under the table
     std::vector<std::pair<QString, QString>> signatures;  // name, role
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
 };

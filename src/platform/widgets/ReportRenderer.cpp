@@ -29,7 +29,7 @@ void ReportRenderer::measure()
 {
     const int columns = static_cast<int>(m_report.columns.size());
     // The largest font, down to a floor, at which every column fits across the page.
-    for (m_pointSize = 9; ; m_pointSize -= 0.5) {
+    for (m_pointSize = 9;; m_pointSize -= 0.5) {
         m_font = QFont(QStringLiteral("DejaVu Sans"));
         m_font.setPointSizeF(m_pointSize);
         m_bold = m_font;
@@ -70,8 +70,8 @@ void ReportRenderer::measure()
     m_headHeight = headLines * m_lineHeight + m_lineHeight * 0.5;
     const int fieldLines = (static_cast<int>(m_report.fields.size()) + 1) / 2;
     m_titleHeight = (m_report.title.isEmpty() ? 0 : fg.height())
-                    + std::max<qsizetype>(0, m_report.title.size() - 1) * m_lineHeight
-                    + fieldLines * m_lineHeight + m_lineHeight;
+                    + std::max<qsizetype>(0, m_report.title.size() - 1) * m_lineHeight + fieldLines * m_lineHeight
+                    + m_lineHeight;
     m_repeatHeight = 2 * m_lineHeight;
     m_closingHeight = m_lineHeight + m_report.legend.size() * m_lineHeight
                       + (m_report.signatures.empty() ? 0 : 5 * m_lineHeight);
@@ -169,7 +169,8 @@ void ReportRenderer::paint(QPainter& p, int page) const
     } else {
         p.setFont(m_bold);
         const QString repeat = m_report.title.value(m_report.title.size() - 1)
-                               + (m_report.fields.empty() ? QString() : QStringLiteral("  -  ") + m_report.fields.front().second);
+                               + (m_report.fields.empty() ? QString()
+                                                          : QStringLiteral("  -  ") + m_report.fields.front().second);
         p.drawText(QRectF(m_page.left(), y, m_page.width(), m_lineHeight), Qt::AlignLeft | Qt::AlignVCenter, repeat);
         y += m_repeatHeight;
     }

@@ -117,7 +117,8 @@ QString SheetFrame::classHeaderLine() const
 {
     WorkAreas& areas = m_session.areas();
     const WorkArea* assignments = areas.area(area::kAssignments);
-    const QString descrip = assignments && assignments->isOpen() ? assignments->text(QStringLiteral("descrip")) : QString();
+    const QString descrip = assignments && assignments->isOpen() ? assignments->text(QStringLiteral("descrip"))
+                                                                 : QString();
     return withoutTrailingBlanks(descrip) + QStringLiteral("  ") + withoutTrailingBlanks(niv_(m_session.vars(), areas))
            + QLatin1Char(' ') + QLatin1Char('"') + areas.current().text(QStringLiteral("paral")) + QLatin1Char('"');
 }
@@ -256,11 +257,14 @@ void SheetFrame::tellWriteFailure(const QString& error)
     m_failureTold = true;
     QPointer<SheetFrame> self(this);
     Session* s = &m_session;
-    QMetaObject::invokeMethod(qApp, [self, s, error] {
-        if (self)
-            self->m_failureTold = false;
-        s->messages().stop(error.isEmpty() ? QStringLiteral("No se pudo grabar la nota.") : error);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp,
+        [self, s, error] {
+            if (self)
+                self->m_failureTold = false;
+            s->messages().stop(error.isEmpty() ? QStringLiteral("No se pudo grabar la nota.") : error);
+        },
+        Qt::QueuedConnection);
 }
 
 void SheetFrame::takeFocus(QPushButton* pressed)

@@ -42,7 +42,7 @@ public:
     struct Window {
         Size size = Size::Designed;
         bool closeBox = true;
-        bool maximiseButton = false;  // there is never a minimise button
+        bool maximiseButton = false;                  // there is never a minimise button
         QString icon = QStringLiteral("pv7381.ico");  // a picture of the iconos folder; empty: none
     };
 

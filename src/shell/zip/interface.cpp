@@ -228,9 +228,11 @@ QWidget* interface::makeListPage(const QString& kind, QListWidget** list)
         QString caption;
         std::function<void()> action;
     } buttons[] = {
-        {QStringLiteral("cmdAgregar%1Archivo").arg(kind), QStringLiteral("&Agregar Archivo"), [this, l] { addFile(l); }},
+        {QStringLiteral("cmdAgregar%1Archivo").arg(kind), QStringLiteral("&Agregar Archivo"),
+         [this, l] { addFile(l); }},
         {QStringLiteral("cmdQuitar%1").arg(kind), QStringLiteral("&Quitar"), [l] { qDeleteAll(l->selectedItems()); }},
-        {QStringLiteral("cmdAgregar%1Carpeta").arg(kind), QStringLiteral("Agregar Car&peta"), [this, l] { addFolder(l); }},
+        {QStringLiteral("cmdAgregar%1Carpeta").arg(kind), QStringLiteral("Agregar Car&peta"),
+         [this, l] { addFolder(l); }},
         {QStringLiteral("cmdLimpiar%1").arg(kind), QStringLiteral("&Limpiar"), [l] { l->clear(); }},
     };
     for (const auto& b : buttons) {
@@ -256,7 +258,8 @@ QWidget* interface::makeCompressionPage()
     grid->addWidget(m_destino, 0, 1);
     QPushButton* destino = makeDots(QStringLiteral("cmdDestino"), page, QStringLiteral("Crear archivo zip"));
     connect(destino, &QPushButton::clicked, this, [this] {
-        setArchiveName(ZipBackend::trimBlanks(m_dialogs.saveFile(this, QStringLiteral("Destino"), QStringLiteral("zip"))));
+        setArchiveName(ZipBackend::trimBlanks(m_dialogs.saveFile(this, QStringLiteral("Destino"),
+                                                                 QStringLiteral("zip"))));
     });
     grid->addWidget(destino, 0, 2);
 
@@ -340,7 +343,8 @@ QWidget* interface::makeOptionsPage()
     m_metodo->addItems(kMethods);
     m_metodo->setCurrentText(QStringLiteral("Normal"));
     Zip1.Compresion = compressionFor(m_metodo->currentText());
-    connect(m_metodo, &QComboBox::currentTextChanged, this, [this](const QString& t) { Zip1.Compresion = compressionFor(t); });
+    connect(m_metodo, &QComboBox::currentTextChanged, this,
+            [this](const QString& t) { Zip1.Compresion = compressionFor(t); });
     grid->addWidget(m_metodo, 0, 1);
 
     QCheckBox* sub = checkBox(QStringLiteral("chkSubdirectorios"), QStringLiteral("Incluir &subdirectorio"),
@@ -351,8 +355,9 @@ QWidget* interface::makeOptionsPage()
                                Zip1.EntrarDirectorio, page, kNotEnabled);
     makeReadOnly(dirs);
     grid->addWidget(dirs, 2, 0, 1, 2);
-    QCheckBox* empty = checkBox(QStringLiteral("chkEntrarDirectorioVacio"), QStringLiteral("Incluir directorios &vacios"),
-                                Zip1.EntrarDirectorioVacio, page, kNotEnabled);
+    QCheckBox* empty = checkBox(QStringLiteral("chkEntrarDirectorioVacio"),
+                                QStringLiteral("Incluir directorios &vacios"), Zip1.EntrarDirectorioVacio, page,
+                                kNotEnabled);
     makeReadOnly(empty);
     grid->addWidget(empty, 3, 0, 1, 2);
     QCheckBox* restore = checkBox(QStringLiteral("chkRestaurarEstructura"), QStringLiteral("Restaurar estructura"),
@@ -378,7 +383,8 @@ QWidget* interface::makeOptionsPage()
         const char16_t* tooltip;
     } switches[] = {
         {u"chkIncluirArchivosOcultos", u"Incluir Archivos ocultos ", &zip::IncluirArchivosOcultos, u""},
-        {u"chkIncluirSoloLectura", u"Incluir Archivos Solo-Lectura", &zip::IncluirArchivosSoloLectura, u"No habilitado"},
+        {u"chkIncluirSoloLectura", u"Incluir Archivos Solo-Lectura", &zip::IncluirArchivosSoloLectura,
+         u"No habilitado"},
         {u"chkIncluirArchivoDelSistema", u"Incluir Archivos del sistema", &zip::IncluirArchivosDelSistema,
          u"No habilitado"},
     };

@@ -55,9 +55,10 @@ UnpackJob zip::unpackJob() const
     j.freshen = Freshen;
     j.archiveName = ArchivoZip;
     const QString dest = ZipBackend::trimBlanks(DirectorioDestino);
-    j.destination = dest.isEmpty() ? currentFolder()
-                                   : QDir::cleanPath(QDir::current().absoluteFilePath(
-                                         QString(dest).replace(QLatin1Char('\\'), QLatin1Char('/'))));
+    j.destination = dest.isEmpty()
+                        ? currentFolder()
+                        : QDir::cleanPath(QDir::current().absoluteFilePath(QString(dest).replace(QLatin1Char('\\'),
+                                                                                                 QLatin1Char('/'))));
     j.include = ArchivosExtraer.isEmpty() ? QStringLiteral("*.*") : ArchivosExtraer;
     j.overwrite = std::clamp(Sobrescribir, 10, 12);
     MessageService* messages = m_messages;
@@ -71,8 +72,8 @@ UnpackJob zip::unpackJob() const
 int zip::comprimir()
 {
     if (ZipBackend::trimBlanks(ArchivoZip).isEmpty()) {
-        warn(*m_messages, QStringLiteral("No ha definido el archivo zip de destino"),
-             QStringLiteral("Zip destino"), MsgIcon::Exclamation);
+        warn(*m_messages, QStringLiteral("No ha definido el archivo zip de destino"), QStringLiteral("Zip destino"),
+             MsgIcon::Exclamation);
         return 0;
     }
     if (ZipBackend::trimBlanks(ArchivosIncluir).isEmpty()) {
@@ -82,8 +83,8 @@ int zip::comprimir()
     }
     ZipBackend& backend = ZipBackend::current();
     if (!backend.available()) {
-        warn(*m_messages, QStringLiteral("No se ha encontrado el archivo aZip32.dll"),
-             QStringLiteral("Falta archivo"), MsgIcon::Stop);
+        warn(*m_messages, QStringLiteral("No se ha encontrado el archivo aZip32.dll"), QStringLiteral("Falta archivo"),
+             MsgIcon::Stop);
         return 0;
     }
     return backend.pack(packJob());
@@ -98,9 +99,9 @@ void zip::agregar(const QVariant& tcArchivo, const QVariant& tcOpcion)
              QStringLiteral("Archivo"), MsgIcon::Exclamation, 3200);
         return;
     }
-    QString* list = option == QLatin1String("+") ? &ArchivosIncluir
-                  : option == QLatin1String("-") ? &ArchivosExcluir
-                                                 : nullptr;
+    QString* list = option == QLatin1String("+")   ? &ArchivosIncluir
+                    : option == QLatin1String("-") ? &ArchivosExcluir
+                                                   : nullptr;
     if (!list) {
         warn(*m_messages, QStringLiteral("Error de parametro, A:Inlcuir en zip, E:Excluir en zip"),
              QStringLiteral("Parametro"), MsgIcon::Stop, 6400);
@@ -114,8 +115,7 @@ void zip::agregar(const QVariant& tcArchivo, const QVariant& tcOpcion)
 int zip::descomprimir()
 {
     const QString archive = ZipBackend::trimBlanks(ArchivoZip);
-    if (archive.isEmpty()
-        || !QFileInfo(QString(archive).replace(QLatin1Char('\\'), QLatin1Char('/'))).isFile()) {
+    if (archive.isEmpty() || !QFileInfo(QString(archive).replace(QLatin1Char('\\'), QLatin1Char('/'))).isFile()) {
         warn(*m_messages, QStringLiteral("No ha definido el archivo zip de origen o no exite"),
              QStringLiteral("Zip origen"), MsgIcon::Exclamation);
         return 0;

@@ -156,7 +156,8 @@ TEST_F(ExamRulesTable, LeavingTheExamCellStoresTheTermGradeAndClosesTheYear)
         EXPECT_EQ(field(QStringLiteral("suple_n")), c.code);
         EXPECT_EQ(rec.at(QStringLiteral("suple_n")).size(), 1);
         if (c.term == 2) {
-            EXPECT_EQ(field(QStringLiteral("nota1")), Decimal::parse(std::string_view(c.term1))->toFixed(2).toStdString());
+            EXPECT_EQ(field(QStringLiteral("nota1")),
+                      Decimal::parse(std::string_view(c.term1))->toFixed(2).toStdString());
         }
     }
 }

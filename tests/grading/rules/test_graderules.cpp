@@ -24,13 +24,13 @@ using test::DbfDump;
 // python3-dbfread reads them back (trimmed).
 struct ParcialCase {
     const char* name;
-    bool three;        // it_n3 set
+    bool three;  // it_n3 set
     const char* cuan;
     std::array<const char*, 6> grades;  // nota111..nota116
     bool cap;
     int runs;
-    const char* partial;                  // expected nota11
-    std::array<const char*, 6> after;     // expected nota111..nota116 (nullptr: unchanged)
+    const char* partial;               // expected nota11
+    std::array<const char*, 6> after;  // expected nota111..nota116 (nullptr: unchanged)
 };
 
 constexpr std::array<const char*, 6> kSame{};
@@ -42,7 +42,14 @@ const ParcialCase kParcialCases[] = {
     {"ReinforcedAboveInsumo", false, " ", {"6.00", "9.00", "0.00", "8.00", "0.00", "0.00"}, false, 1, "8.00", kSame},
     // (6.25 + 7.10) / 2 = 6.675 -> 6.67; (6.67 + 9) / 2 = 7.835 -> 7.83
     {"ReinforcedCutTwice", false, " ", {"6.25", "9.00", "0.00", "7.10", "0.00", "0.00"}, false, 1, "7.83", kSame},
-    {"BelowSevenWithoutReinforcement", false, " ", {"6.50", "10.00", "0.00", "0.00", "0.00", "0.00"}, false, 1, "0.00", kSame},
+    {"BelowSevenWithoutReinforcement",
+     false,
+     " ",
+     {"6.50", "10.00", "0.00", "0.00", "0.00", "0.00"},
+     false,
+     1,
+     "0.00",
+     kSame},
     {"MissingInsumo", false, " ", {"0.00", "9.00", "0.00", "9.00", "0.00", "0.00"}, false, 1, "0.00", kSame},
     {"Stays812", false, " ", {"8.12", "8.12", "0.00", "0.00", "0.00", "0.00"}, false, 1, "8.12", kSame},
     // 24.55 / 3 = 8.1833...
@@ -50,11 +57,29 @@ const ParcialCase kParcialCases[] = {
     // 20.50 / 3 = 6.8333...; no below-7 rule with three
     {"ThreeNoBelowSeven", true, " ", {"6.50", "9.00", "5.00", "0.00", "0.00", "0.00"}, false, 1, "6.83", kSame},
     // 23.50 / 3 = 7.8333..., then the floor takes insumo 1
-    {"ClubFirstRun", true, "S", {"5.50", "9.00", "9.00", "0.00", "0.00", "0.00"}, false, 1, "7.83",
+    {"ClubFirstRun",
+     true,
+     "S",
+     {"5.50", "9.00", "9.00", "0.00", "0.00", "0.00"},
+     false,
+     1,
+     "7.83",
      {"0.00", nullptr, nullptr, nullptr, nullptr, nullptr}},
-    {"ClubSecondRun", true, "S", {"5.50", "9.00", "9.00", "0.00", "0.00", "0.00"}, false, 2, "0.00",
+    {"ClubSecondRun",
+     true,
+     "S",
+     {"5.50", "9.00", "9.00", "0.00", "0.00", "0.00"},
+     false,
+     2,
+     "0.00",
      {"0.00", nullptr, nullptr, nullptr, nullptr, nullptr}},
-    {"ClubBelowSeven", false, "S", {"5.50", "9.00", "0.00", "0.00", "0.00", "0.00"}, false, 1, "0.00",
+    {"ClubBelowSeven",
+     false,
+     "S",
+     {"5.50", "9.00", "0.00", "0.00", "0.00", "0.00"},
+     false,
+     1,
+     "0.00",
      {"0.00", nullptr, nullptr, nullptr, nullptr, nullptr}},
     // reinforced 6.20 and (6.00 + 6.00) / 2 = 6.00; mean 6.10
     {"ClubNothingBelowSix", false, "S", {"6.20", "6.00", "0.00", "6.00", "6.00", "0.00"}, false, 1, "6.10", kSame},
@@ -72,10 +97,22 @@ const ParcialCase kParcialCases[] = {
 
     // The cap.
     {"CapEqualStays", false, " ", {"10.00", "9.00", "0.00", "0.00", "0.00", "0.00"}, true, 1, "9.50", kSame},
-    {"CapHundredthAbove", false, " ", {"10.01", "9.00", "0.00", "0.00", "0.00", "0.00"}, true, 1, "0.00",
+    {"CapHundredthAbove",
+     false,
+     " ",
+     {"10.01", "9.00", "0.00", "0.00", "0.00", "0.00"},
+     true,
+     1,
+     "0.00",
      {"0.00", nullptr, nullptr, nullptr, nullptr, nullptr}},
     // Every one of the six is capped, insumo 3 with two insumos included.
-    {"CapAllSix", false, " ", {"8.00", "9.00", "10.50", "11.00", "12.00", "10.01"}, true, 1, "8.50",
+    {"CapAllSix",
+     false,
+     " ",
+     {"8.00", "9.00", "10.50", "11.00", "12.00", "10.01"},
+     true,
+     1,
+     "8.50",
      {nullptr, nullptr, "0.00", "0.00", "0.00", "0.00"}},
     // Without the cap a stored value above the ceiling is used as it is.
     {"NoCapUsesStored", false, " ", {"10.50", "9.50", "0.00", "0.00", "0.00", "0.00"}, false, 1, "10.00", kSame},
@@ -273,17 +310,31 @@ struct LetterCase {
 };
 
 const LetterCase kLetterCases[] = {
-    {"A", "A", 1, "A", "A", "A"}, {"A", "B", 1, "A", "B", "B"}, {"A", "C", 2, "A", "C", "B"},
-    {"A", "D", 1, "A", "D", "C"}, {"A", "E", 2, "A", "E", "C"}, {"B", "B", 1, "B", "B", "B"},
-    {"B", "C", 1, "B", "C", "C"}, {"B", "D", 2, "B", "D", "C"}, {"B", "E", 1, "B", "E", "D"},
-    {"C", "C", 1, "C", "C", "C"}, {"C", "D", 2, "C", "D", "D"}, {"C", "E", 1, "C", "E", "D"},
-    {"D", "D", 1, "D", "D", "D"}, {"D", "E", 2, "D", "E", "E"}, {"E", "E", 1, "E", "E", "E"},
+    {"A", "A", 1, "A", "A", "A"},
+    {"A", "B", 1, "A", "B", "B"},
+    {"A", "C", 2, "A", "C", "B"},
+    {"A", "D", 1, "A", "D", "C"},
+    {"A", "E", 2, "A", "E", "C"},
+    {"B", "B", 1, "B", "B", "B"},
+    {"B", "C", 1, "B", "C", "C"},
+    {"B", "D", 2, "B", "D", "C"},
+    {"B", "E", 1, "B", "E", "D"},
+    {"C", "C", 1, "C", "C", "C"},
+    {"C", "D", 2, "C", "D", "D"},
+    {"C", "E", 1, "C", "E", "D"},
+    {"D", "D", 1, "D", "D", "D"},
+    {"D", "E", 2, "D", "E", "E"},
+    {"E", "E", 1, "E", "E", "E"},
     // Order does not matter.
-    {"B", "A", 2, "B", "A", "B"}, {"E", "B", 1, "E", "B", "D"}, {"E", "A", 1, "E", "A", "C"},
+    {"B", "A", 2, "B", "A", "B"},
+    {"E", "B", 1, "E", "B", "D"},
+    {"E", "A", 1, "E", "A", "C"},
     // One blank component gives a blank letter.
-    {" ", "B", 2, " ", "B", " "}, {"C", " ", 1, "C", " ", " "},
+    {" ", "B", 2, " ", "B", " "},
+    {"C", " ", 1, "C", " ", " "},
     // An invalid component left becomes blank and blanks the letter.
-    {"F", "B", 1, " ", "B", " "}, {"A", "1", 2, "A", " ", " "},
+    {"F", "B", 1, " ", "B", " "},
+    {"A", "1", 2, "A", " ", " "},
     // A component stored invalid and not left counts as blank and is kept.
     {"X", "A", 2, "X", "A", " "},
     // A lower-case letter counts as its capital.
@@ -361,46 +412,107 @@ struct SlotCase {
     const char* name;
     SlotSheet sheet;
     int term, partial;
-    Fields before;     // stored before the rule (the partial grade and average included)
+    Fields before;  // stored before the rule (the partial grade and average included)
     int slotLeft;
     const char* ceiling;
-    Fields after;      // as dbfread reads them back; other fields of `before` unchanged
+    Fields after;  // as dbfread reads them back; other fields of `before` unchanged
 };
 
-SlotSheet I(int k) { return SlotSheet::insumo(k); }
-SlotSheet R(int k) { return SlotSheet::reinforcement(k); }
+SlotSheet I(int k)
+{
+    return SlotSheet::insumo(k);
+}
+SlotSheet R(int k)
+{
+    return SlotSheet::reinforcement(k);
+}
 
 // Every row starts with a stale partial grade (5.00) and average (3.00) unless it says.
 const SlotCase kCases[] = {
     // 23 / 3 = 7.666...
-    {"SevenEightEight", I(2), 1, 2, {{"ai1", "7"}, {"ai2", "8"}, {"ai3", "8"}}, 2, "10",
+    {"SevenEightEight",
+     I(2),
+     1,
+     2,
+     {{"ai1", "7"}, {"ai2", "8"}, {"ai3", "8"}},
+     2,
+     "10",
      {{"nota122", "7.67"}, {"nota12", "0.00"}}},
     // The empty slot is not counted: 17 / 2.
-    {"EmptySlotNotCounted", I(2), 1, 2, {{"ai1", "8"}, {"ai3", "9"}}, 1, "10", {{"nota122", "8.50"}, {"nota12", "0.00"}}},
+    {"EmptySlotNotCounted",
+     I(2),
+     1,
+     2,
+     {{"ai1", "8"}, {"ai3", "9"}},
+     1,
+     "10",
+     {{"nota122", "8.50"}, {"nota12", "0.00"}}},
     // A negative slot is not corrected and not counted, but is summed: 6 / 1.
     {"NegativeSummed", I(1), 1, 1, {{"ta1", "8"}, {"ta2", "-2"}}, 2, "10", {{"nota111", "6.00"}, {"nota11", "0.00"}}},
     // 12 above the ceiling becomes 0 and is not counted; 10, equal to it, stays.
-    {"AboveCeiling", I(3), 2, 3, {{"ag1", "12"}, {"ag2", "10"}, {"ag3", "7"}}, 1, "10",
+    {"AboveCeiling",
+     I(3),
+     2,
+     3,
+     {{"ag1", "12"}, {"ag2", "10"}, {"ag3", "7"}},
+     1,
+     "10",
      {{"ag1", "0.00"}, {"nota233", "8.50"}, {"nota23", "0.00"}}},
     // Every slot is corrected, not only the one left.
-    {"UntouchedSlotCapped", I(1), 1, 1, {{"ta2", "9"}, {"ta15", "10.01"}}, 2, "10",
+    {"UntouchedSlotCapped",
+     I(1),
+     1,
+     1,
+     {{"ta2", "9"}, {"ta15", "10.01"}},
+     2,
+     "10",
      {{"ta15", "0.00"}, {"nota111", "9.00"}, {"nota11", "0.00"}}},
     // The ceiling is puntos: 8.50 stays, 8.51 goes.
-    {"CeilingFromPuntos", I(2), 1, 1, {{"ai1", "8.50"}, {"ai2", "8.51"}, {"ai3", "6"}}, 3, "8.5",
+    {"CeilingFromPuntos",
+     I(2),
+     1,
+     1,
+     {{"ai1", "8.50"}, {"ai2", "8.51"}, {"ai3", "6"}},
+     3,
+     "8.5",
      {{"ai2", "0.00"}, {"nota112", "7.25"}, {"nota11", "0.00"}}},
     // Slot 15 alone counts.
     {"LastSlot", I(3), 1, 1, {{"ag15", "9"}}, 15, "10", {{"nota113", "9.00"}, {"nota11", "0.00"}}},
     // Fifteen slots: 12 * 9 + 8 + 8 + 6 = 130; 130 / 15 = 8.666...
-    {"FifteenSlots", I(2), 1, 1,
-     {{"ai1", "9"}, {"ai2", "9"}, {"ai3", "9"}, {"ai4", "9"}, {"ai5", "9"}, {"ai6", "9"}, {"ai7", "9"}, {"ai8", "9"},
-      {"ai9", "9"}, {"ai10", "9"}, {"ai11", "9"}, {"ai12", "9"}, {"ai13", "8"}, {"ai14", "8"}, {"ai15", "6"}},
-     8, "10", {{"nota112", "8.67"}, {"nota11", "0.00"}}},
+    {"FifteenSlots",
+     I(2),
+     1,
+     1,
+     {{"ai1", "9"},
+      {"ai2", "9"},
+      {"ai3", "9"},
+      {"ai4", "9"},
+      {"ai5", "9"},
+      {"ai6", "9"},
+      {"ai7", "9"},
+      {"ai8", "9"},
+      {"ai9", "9"},
+      {"ai10", "9"},
+      {"ai11", "9"},
+      {"ai12", "9"},
+      {"ai13", "8"},
+      {"ai14", "8"},
+      {"ai15", "6"}},
+     8,
+     "10",
+     {{"nota112", "8.67"}, {"nota11", "0.00"}}},
 
     // Halves that binary floating point rounds down: 2.01 / 2 = 1.005, 8.71 / 2 = 4.355,
     // 8.02 / 4 = 2.005, 0.57 / 2 = 0.285.
     {"HalfOf201", I(1), 1, 1, {{"ta1", "1.00"}, {"ta2", "1.01"}}, 1, "10", {{"nota111", "1.01"}, {"nota11", "0.00"}}},
     {"HalfOf871", I(2), 1, 1, {{"ai1", "4.35"}, {"ai2", "4.36"}}, 1, "10", {{"nota112", "4.36"}, {"nota11", "0.00"}}},
-    {"QuarterOf802", R(1), 1, 1, {{"ra11", "2.00"}, {"ra12", "2.00"}, {"ra13", "2.01"}, {"ra14", "2.01"}}, 4, "10",
+    {"QuarterOf802",
+     R(1),
+     1,
+     1,
+     {{"ra11", "2.00"}, {"ra12", "2.00"}, {"ra13", "2.01"}, {"ra14", "2.01"}},
+     4,
+     "10",
      {{"nota114", "2.01"}, {"nota11", "0.00"}}},
     {"HalfOf057", I(3), 1, 1, {{"ag4", "0.28"}, {"ag9", "0.29"}}, 4, "10", {{"nota113", "0.29"}, {"nota11", "0.00"}}},
 
@@ -414,11 +526,29 @@ const SlotCase kCases[] = {
     {"CappedToZeroSlotOne", I(1), 1, 3, {{"ta1", "12"}}, 1, "10", {{"ta1", "0.00"}, {"nota131", "0.00"}}},
 
     // Reinforcement: 15 / 2, 22 / 3; the input slots are not read.
-    {"ReinforcementSixNine", R(1), 1, 1, {{"ra11", "6"}, {"ra13", "9"}, {"ta1", "3"}}, 1, "10",
+    {"ReinforcementSixNine",
+     R(1),
+     1,
+     1,
+     {{"ra11", "6"}, {"ra13", "9"}, {"ta1", "3"}},
+     1,
+     "10",
      {{"nota114", "7.50"}, {"nota11", "0.00"}}},
-    {"ReinforcementSevenSevenEight", R(3), 2, 2, {{"ra31", "7"}, {"ra32", "7"}, {"ra34", "8"}}, 2, "10",
+    {"ReinforcementSevenSevenEight",
+     R(3),
+     2,
+     2,
+     {{"ra31", "7"}, {"ra32", "7"}, {"ra34", "8"}},
+     2,
+     "10",
      {{"nota226", "7.33"}, {"nota22", "0.00"}}},
-    {"ReinforcementCapped", R(2), 1, 1, {{"ra24", "10.50"}, {"ra21", "6"}}, 4, "10",
+    {"ReinforcementCapped",
+     R(2),
+     1,
+     1,
+     {{"ra24", "10.50"}, {"ra21", "6"}},
+     4,
+     "10",
      {{"ra24", "0.00"}, {"nota115", "6.00"}, {"nota11", "0.00"}}},
     // No exception in the reinforcement sheets.
     {"ReinforcementAllZeroSlotOne", R(1), 1, 1, {}, 1, "10", {}},
@@ -512,9 +642,12 @@ TEST(SlotSheets, NamesOfTheSixSheets)
         {I(1), "nota-i1", "Notas INSUMO 1", "INSUM 1", "ta1", "ta15", "I101D", "I115F", 15, 1},
         {I(2), "nota-i2", "Notas INSUMO 2", "INSUM 2", "ai1", "ai15", "I201D", "I215F", 15, 2},
         {I(3), "nota-i3", "Notas INSUMO 3", "INSUM 3", "ag1", "ag15", "I301D", "I315F", 15, 3},
-        {R(1), "nota-ra1", "Notas Refuerzo Académico INSUMO 1", "Ref. Acad. 1", "ra11", "ra14", "I101DR", "I104FR", 4, 4},
-        {R(2), "nota-ra2", "Notas Refuerzo Académico INSUMO 2", "Ref. Acad. 2", "ra21", "ra24", "I201DR", "I204FR", 4, 5},
-        {R(3), "nota-ra3", "Notas Refuerzo Académico INSUMO 3", "Ref. Acad. 3", "ra31", "ra34", "I301DR", "I304FR", 4, 6},
+        {R(1), "nota-ra1", "Notas Refuerzo Académico INSUMO 1", "Ref. Acad. 1", "ra11", "ra14", "I101DR", "I104FR", 4,
+         4},
+        {R(2), "nota-ra2", "Notas Refuerzo Académico INSUMO 2", "Ref. Acad. 2", "ra21", "ra24", "I201DR", "I204FR", 4,
+         5},
+        {R(3), "nota-ra3", "Notas Refuerzo Académico INSUMO 3", "Ref. Acad. 3", "ra31", "ra34", "I301DR", "I304FR", 4,
+         6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form);
