@@ -7,6 +7,8 @@
 #include "shell/MainWindow.h"
 #include "shell/StartUp.h"
 
+#include "FixtureFolder.h"
+
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -24,12 +26,8 @@ inline void withStartedProgram(benchmark::State& state, const char* writer, int 
 {
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("docente"));
-    const QString source = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/..");
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"), QString::fromUtf8(writer), source, root, QString::number(students)});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        state.SkipWithError(("fixture writer failed: " + p.readAllStandardError().toStdString()).c_str());
+    if (const QString error = writeFixtureFolder(writer, root, students); !error.isEmpty()) {
+        state.SkipWithError(("fixture writer failed: " + error.toStdString()).c_str());
         return;
     }
     MessageRecorder messages;

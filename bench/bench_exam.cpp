@@ -5,6 +5,7 @@
 // on "Envia informe Excel" or "Excel 1Q 2Q Final" until the workbook file is written and
 // handed to the spreadsheet opener (a no-op program).
 
+#include "FixtureFolder.h"
 #include "BenchInput.h"
 #include "grading/ExamSheetWindow.h"
 #include "grading/rules/ExamRules.h"
@@ -22,7 +23,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,12 +57,8 @@ void onExamSheet(benchmark::State& state, const std::function<void(ExamSheetWind
 {
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("docente"));
-    const QString source = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/..");
-    QProcess writer;
-    writer.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"), QString::fromUtf8(kWriter), source, root, QString::number(kStudents)});
-    if (!writer.waitForFinished(60000) || writer.exitCode() != 0) {
-        state.SkipWithError(("fixture writer failed: " + writer.readAllStandardError().toStdString()).c_str());
+    if (const QString error = writeFixtureFolder(kWriter, root, kStudents); !error.isEmpty()) {
+        state.SkipWithError(("fixture writer failed: " + error.toStdString()).c_str());
         return;
     }
     const QString opener = dir.filePath(QStringLiteral("opener.sh"));

@@ -4,6 +4,7 @@
 // the system settings file, the school crest escudo.jpg is in the folder, and insumo 2 has
 // no grades yet, so its average is the division-by-zero error.
 
+#include "FixtureFolder.h"
 #include "BenchInput.h"
 #include "FixtureCache.h"
 #include "grading/PartialSheetWindow.h"
@@ -16,14 +17,12 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
 namespace talvero {
@@ -57,13 +56,8 @@ struct Folder {
     explicit Folder(int students)
     {
         root = dir.filePath(QStringLiteral("docente"));
-        const QString source =
-            QString::fromStdString(std::filesystem::path(__FILE__).parent_path().parent_path().string());
-        QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral("-c"), QString::fromUtf8(kWriter), source, root, QString::number(students)});
-        if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-            std::fprintf(stderr, "fixture writer failed: %s\n", p.readAllStandardError().constData());
+        if (const QString error = bench::writeFixtureFolder(kWriter, root, students); !error.isEmpty()) {
+            std::fprintf(stderr, "fixture writer failed: %s\n", qPrintable(error));
             return;
         }
         QImage crest(240, 280, QImage::Format_RGB32);

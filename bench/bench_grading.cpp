@@ -8,14 +8,14 @@
 #include "platform/services/Session.h"
 #include "shell/ClassOpeningRun.h"
 
+#include "FixtureFolder.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
 namespace talvero {
@@ -43,13 +43,8 @@ struct Folder {
     Folder()
     {
         root = dir.filePath(QStringLiteral("docente"));
-        const QString source =
-            QString::fromStdString(std::filesystem::path(__FILE__).parent_path().parent_path().string());
-        QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral("-c"), QString::fromUtf8(kWriter), source, root, QString::number(kStudents)});
-        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-            std::fprintf(stderr, "fixture writer failed: %s\n", p.readAllStandardError().constData());
+        if (const QString error = bench::writeFixtureFolder(kWriter, root, kStudents); !error.isEmpty()) {
+            std::fprintf(stderr, "fixture writer failed: %s\n", qPrintable(error));
             return;
         }
         table = QDir(root).filePath(QStringLiteral("01MAT01A.dbf"));

@@ -11,6 +11,8 @@
 #include "platform/widgets/ReportPreview.h"
 #include "platform/widgets/ReportRenderer.h"
 
+#include "FixtureFolder.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -18,12 +20,10 @@
 #include <QGraphicsView>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -63,14 +63,10 @@ struct Folder {
     explicit Folder(int students)
     {
         root = dir.filePath(QStringLiteral("docente"));
-        const QString source =
-            QString::fromStdString(std::filesystem::path(__FILE__).parent_path().parent_path().string());
-        QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral("-c"), QString::fromUtf8(kWriter), source, root, QString::number(students)});
-        ok = p.waitForFinished(120000) && p.exitCode() == 0;
+        const QString error = bench::writeFixtureFolder(kWriter, root, students);
+        ok = error.isEmpty();
         if (!ok)
-            std::fprintf(stderr, "fixture writer failed: %s\n", p.readAllStandardError().constData());
+            std::fprintf(stderr, "fixture writer failed: %s\n", qPrintable(error));
     }
 };
 
