@@ -62,7 +62,7 @@ ExamSheetWindow::ExamSheetWindow(Session& session, int term, QWidget* parent)
     }
     m_all->setChecked(true);
     headerRow()->addWidget(options);
-    m_standardLegend = addLegend(QStringLiteral("DAR=9.00-10 AAR=7.00-8.99 PAR=4.01-6.99 NAR=0.01-4.00"));
+    m_standardLegend = addLegend(standardLegendText());
     m_clubLegend = addLegend(QStringLiteral("EX=9-10 MB=8-8.99 B=7-7.99 R=6-6.99"));
 
     applySettings();

@@ -63,8 +63,8 @@ PartialSheetWindow::PartialSheetWindow(Session& session, int term, int partial, 
     buildGrid();
     buildButtons();
     m_behaviourLegend = addBehaviourLegend({ColComp1, ColComp2, ColLetter});
-    m_clubLegend = addLegend(QStringLiteral("EX=9-10 Excelente MB=8-8.99 Muy Buena B=7-7.99 Buena R=6-6.99 Regular"));
-    m_standardLegend = addLegend(QStringLiteral("DAR=9.00-10 AAR=7.00-8.99 PAR=4.01-6.99 NAR=0.01-4.00"));
+    m_clubLegend = addLegend(clubLegendText());
+    m_standardLegend = addLegend(standardLegendText());
 
     applySettings();
     connect(grid(), &Grid::cellLeft, this, &PartialSheetWindow::onCellLeft);

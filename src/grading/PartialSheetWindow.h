@@ -34,6 +34,11 @@ public:
 
     // "Notas 1er. Quimestre  1er. Parcial" ...
     static QString titleFor(int term, int partial);
+    // The club scale's legend of the partial grade sheets.
+    static QString clubLegendText()
+    {
+        return QStringLiteral("EX=9-10 Excelente MB=8-8.99 Muy Buena B=7-7.99 Buena R=6-6.99 Regular");
+    }
 
     QLabel* behaviourLegend() const { return m_behaviourLegend; }
     QLabel* clubLegend() const { return m_clubLegend; }

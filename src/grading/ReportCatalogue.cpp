@@ -2,9 +2,12 @@
 
 #include "data/ClassTableFields.h"
 #include "data/Procedures.h"
+#include "data/StoredText.h"
+#include "grading/PartialSheetWindow.h"
 #include "grading/rules/ExamFigures.h"
 #include "platform/services/Session.h"
 #include "platform/widgets/ReportPreview.h"
+#include "platform/widgets/SheetFrame.h"
 
 #include <QRegularExpression>
 
@@ -47,13 +50,6 @@ QString prefix(int term, int partial)
     return QStringLiteral("d_nota%1%2").arg(QString::number(term), QString::number(partial));
 }
 
-QString stripped(QString s)
-{
-    while (s.endsWith(QLatin1Char(' ')))
-        s.chop(1);
-    return s;
-}
-
 // Grades as stored with two decimals; 0 blank.
 QString gradeText(const Decimal& v)
 {
@@ -90,7 +86,7 @@ public:
     void textColumn(const QString& header, const QString& field)
     {
         column(header, Qt::AlignHCenter,
-               [field](const Table& t, int r) { return stripped(t.value(r, field).asText()); });
+               [field](const Table& t, int r) { return withoutTrailingBlanks(t.value(r, field).asText()); });
     }
     void numberAndName(const QString& nameHeader = QStringLiteral("Apellidos y Nombres"))
     {
@@ -98,8 +94,8 @@ public:
         column(
             nameHeader, Qt::AlignLeft,
             [](const Table& t, int r) {
-                return stripped(t.value(r, QStringLiteral("apellid")).asText()) + QLatin1Char(' ')
-                       + stripped(t.value(r, QStringLiteral("nombres")).asText());
+                return withoutTrailingBlanks(t.value(r, QStringLiteral("apellid")).asText()) + QLatin1Char(' ')
+                       + withoutTrailingBlanks(t.value(r, QStringLiteral("nombres")).asText());
             },
             true);
     }
@@ -153,8 +149,8 @@ void titleBlock(Session& session, Report& report, Family family)
 {
     const Variables& vars = session.vars();
     WorkAreas& areas = session.areas();
-    report.title << stripped(vars.text(QStringLiteral("it_nombre")).trimmed());
-    if (const QString second = stripped(vars.text(QStringLiteral("it_nombre1")).trimmed()); !second.isEmpty())
+    report.title << vars.text(QStringLiteral("it_nombre")).trimmed();
+    if (const QString second = vars.text(QStringLiteral("it_nombre1")).trimmed(); !second.isEmpty())
         report.title << second;
     report.title << QStringLiteral("Año Lectivo: ") + vars.text(QStringLiteral("it_anolec")).trimmed();
     report.title << subjectTitle(family) + QStringLiteral("  -  ") + vars.text(QStringLiteral("tri"));
@@ -166,30 +162,31 @@ void titleBlock(Session& session, Report& report, Family family)
     };
     WorkArea* assignment = areas.area(area::kAssignments);
     const bool onAssignment = assignment && assignment->isOpen() && !assignment->eof();
-    const QString teacher = stripped(onAssignment ? assignment->text(QStringLiteral("nom_pro")) : first("nom_pro"));
-    const QString speciality = onAssignment ? stripped(assignment->text(QStringLiteral("descrip"))) : QString();
+    const QString teacher = withoutTrailingBlanks(onAssignment ? assignment->text(QStringLiteral("nom_pro"))
+                                                               : first("nom_pro"));
+    const QString speciality = onAssignment ? withoutTrailingBlanks(assignment->text(QStringLiteral("descrip")))
+                                            : QString();
     QString section;
     WorkArea* sections = areas.area(area::kSections);
     if (sections && sections->isOpen()) {
         const Table& list = *sections->table();
-        const QString code = stripped(first("cod_ext"));
+        const QString code = withoutTrailingBlanks(first("cod_ext"));
         for (int r = 1; r <= list.recordCount() && section.isEmpty(); ++r)
-            if (!code.isEmpty() && stripped(list.value(r, QStringLiteral("cod_ext")).asText()) == code)
-                section = stripped(list.value(r, QStringLiteral("nom_ext")).asText());
+            if (!code.isEmpty() && withoutTrailingBlanks(list.value(r, QStringLiteral("cod_ext")).asText()) == code)
+                section = withoutTrailingBlanks(list.value(r, QStringLiteral("nom_ext")).asText());
     }
     report.fields = {
-        {QStringLiteral("Asignatura:"), stripped(first("nom_mat"))},
+        {QStringLiteral("Asignatura:"), withoutTrailingBlanks(first("nom_mat"))},
         {QStringLiteral("Docente:"), teacher},
-        {QStringLiteral("Nivel:"), stripped(niv_(vars, first("curso")))},
+        {QStringLiteral("Nivel:"), withoutTrailingBlanks(niv_(vars, first("curso")))},
         {QStringLiteral("Paralelo:"), QLatin1Char('"') + first("paral") + QLatin1Char('"')},
         {QStringLiteral("Sección:"), section},
         {QStringLiteral("Especialidad:"), speciality},
     };
-    report.signatures = {{teacher, QStringLiteral("Docente")},
-                         {stripped(vars.text(QStringLiteral("it_rector")).trimmed()),
-                          stripped(vars.text(QStringLiteral("it_rec1")).trimmed())},
-                         {stripped(vars.text(QStringLiteral("it_secre")).trimmed()),
-                          stripped(vars.text(QStringLiteral("it_sec1")).trimmed())}};
+    report.signatures = {
+        {teacher, QStringLiteral("Docente")},
+        {vars.text(QStringLiteral("it_rector")).trimmed(), vars.text(QStringLiteral("it_rec1")).trimmed()},
+        {vars.text(QStringLiteral("it_secre")).trimmed(), vars.text(QStringLiteral("it_sec1")).trimmed()}};
 }
 
 QStringList scaleLegend(const Table& table)
@@ -197,14 +194,11 @@ QStringList scaleLegend(const Table& table)
     bool club = false;
     for (int r = 1; r <= table.recordCount() && !club; ++r)
         club = table.value(r, QStringLiteral("cuan")).startsWith(QStringLiteral("S"));
-    QStringList lines{QStringLiteral("DAR=9.00-10 AAR=7.00-8.99 PAR=4.01-6.99 NAR=0.01-4.00")};
+    QStringList lines{SheetFrame::standardLegendText()};
     if (club)
-        lines << QStringLiteral("EX=9-10 Excelente MB=8-8.99 Muy Buena B=7-7.99 Buena R=6-6.99 Regular");
+        lines << PartialSheetWindow::clubLegendText();
     return lines;
 }
-
-const QString kBehaviourLegend =
-    QStringLiteral("A=muy-satisfactorio B=satisfactorio C=poco-satisfactorio D=mejorable E=insatisfactorio");
 
 void partialColumns(Builder& b, const Name& n, bool absences)
 {
@@ -314,7 +308,7 @@ std::optional<Report> buildReport(Session& session, const QString& name)
         const bool absences = n->family == Family::AbsencesTwo || n->family == Family::AbsencesThree;
         b.numberAndName();
         partialColumns(b, *n, absences);
-        report.legend = scaleLegend(table) << kBehaviourLegend;
+        report.legend = scaleLegend(table) << SheetFrame::behaviourLegendText();
         report.orientation = QPageLayout::Landscape;
         break;
     }
@@ -326,7 +320,7 @@ std::optional<Report> buildReport(Session& session, const QString& name)
             b.numberColumn(QStringLiteral("Falta\nInjus"), absenceField(n->term, n->partial, false));
             b.numberColumn(QStringLiteral("Falta\nJust"), absenceField(n->term, n->partial, true));
         }
-        report.legend = scaleLegend(table) << kBehaviourLegend;
+        report.legend = scaleLegend(table) << SheetFrame::behaviourLegendText();
         break;
     }
     case Family::Exam1:

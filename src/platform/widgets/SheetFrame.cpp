@@ -226,6 +226,11 @@ void SheetFrame::showLegend(QLabel* legend)
         l->setVisible(l == legend);
 }
 
+QString SheetFrame::standardLegendText()
+{
+    return QStringLiteral("DAR=9.00-10 AAR=7.00-8.99 PAR=4.01-6.99 NAR=0.01-4.00");
+}
+
 QString SheetFrame::behaviourLegendText()
 {
     return QStringLiteral("A=muy-satisfactorio B=satisfactorio C=poco-satisfactorio D=mejorable E=insatisfactorio");

@@ -98,6 +98,8 @@ public:
     // The behaviour legend, hidden but while a cell of one of these grid columns has the focus.
     QLabel* addBehaviourLegend(std::vector<int> columns);
     static QString behaviourLegendText();
+    // The standard scale's legend.
+    static QString standardLegendText();
 
     // Esc and the close box leave the open cell as a button press does (its rule runs once).
     void setEscapeLeavesCell(bool leaves) { m_escapeLeavesCell = leaves; }
