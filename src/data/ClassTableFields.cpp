@@ -1,5 +1,8 @@
 #include "data/ClassTableFields.h"
 
+#include "data/StoredText.h"
+#include "data/Table.h"
+
 #include <array>
 
 namespace talvero {
@@ -111,6 +114,12 @@ QStringList examSheetFields(int term)
     f << QStringLiteral("cuan") << QStringLiteral("cod_mat") << QStringLiteral("nom_mat") << QStringLiteral("paral")
       << QStringLiteral("curso");
     return f;
+}
+
+QString studentName(const Table& table, int recno, const QString& separator)
+{
+    return withoutTrailingBlanks(table.value(recno, QStringLiteral("apellid")).asText()) + separator
+           + withoutTrailingBlanks(table.value(recno, QStringLiteral("nombres")).asText());
 }
 
 }  // namespace talvero

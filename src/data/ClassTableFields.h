@@ -7,6 +7,8 @@
 
 namespace talvero {
 
+class Table;
+
 inline constexpr int kSlotsPerInsumo = 15;     // ta/ai/ag 1..15
 inline constexpr int kReinforcementSlots = 4;  // ra{k}1..ra{k}4
 // The reinforcement slot fields that a class opening adds: numeric, width 5, 2 decimals.
@@ -42,5 +44,9 @@ QStringList partialSheetFields(int term, int partial);
 QStringList directAverageFields(int term, int partial);
 // Every field of the class grade table that the term exam sheet of term T reads or writes.
 QStringList examSheetFields(int term);
+
+// The student of a record: `apellid` and `nombres` without their trailing blanks, joined by
+// `separator`.
+QString studentName(const Table& table, int recno, const QString& separator = QStringLiteral(" "));
 
 }  // namespace talvero

@@ -92,12 +92,7 @@ public:
     {
         column(QStringLiteral("No."), Qt::AlignRight, [](const Table&, int r) { return QString::number(r); });
         column(
-            nameHeader, Qt::AlignLeft,
-            [](const Table& t, int r) {
-                return withoutTrailingBlanks(t.value(r, QStringLiteral("apellid")).asText()) + QLatin1Char(' ')
-                       + withoutTrailingBlanks(t.value(r, QStringLiteral("nombres")).asText());
-            },
-            true);
+            nameHeader, Qt::AlignLeft, [](const Table& t, int r) { return studentName(t, r); }, true);
     }
     // The standard or club text of a grade field, by the row's `cuan`.
     void qualityColumn(const QString& field)

@@ -1,6 +1,6 @@
 #include "platform/widgets/GridColumns.h"
 
-#include "data/StoredText.h"
+#include "data/ClassTableFields.h"
 #include "data/Table.h"
 #include "data/WorkAreas.h"
 
@@ -28,12 +28,8 @@ GridColumn name(const WorkArea& area, QString header, QString separator, int wid
     const WorkArea* a = &area;
     return computed(
         std::move(header),
-        [a, separator = std::move(separator)](int recno) {
-            const Table* table = a->table();
-            return withoutTrailingBlanks(table->value(recno, QStringLiteral("apellid")).asText()) + separator
-                   + withoutTrailingBlanks(table->value(recno, QStringLiteral("nombres")).asText());
-        },
-        width, Qt::AlignVCenter | Qt::AlignLeft);
+        [a, separator = std::move(separator)](int recno) { return studentName(*a->table(), recno, separator); }, width,
+        Qt::AlignVCenter | Qt::AlignLeft);
 }
 
 GridColumn recordNumber(QString header, int width)
