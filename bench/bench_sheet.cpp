@@ -163,6 +163,29 @@ void BM_InsumoToInputSheetPainted(benchmark::State& state)
 }
 BENCHMARK(BM_InsumoToInputSheetPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
+// A click on "Notas, Comportam." in the partial grade sheet of a class of 45 to the report
+// host window painted with the report's preview.
+void BM_PrintButtonToPreviewPainted(benchmark::State& state)
+{
+    bench::withStartedProgram(
+        state, kWriter, kStudents, [&](Session& session, MainWindow& window, MessageRecorder& messages) {
+            bool ran = false;
+            runClassOpening(session, ClassButton::Notas, [&](Session& s, ClassForm form, int term, int partial) {
+                if (form != ClassForm::PartialSheet)
+                    return;
+                ran = true;
+                PartialSheetWindow sheet(s, term, partial, &window);
+                sheet.show();
+                for (int i = 0; i < 1000 && QApplication::activeWindow() != &sheet; ++i)
+                    QCoreApplication::processEvents();
+                timeToFirstPaint(state, sheet.button(QStringLiteral("Notas, Comportam.")), QStringLiteral("d_nota"));
+            });
+            if (!ran || !messages.boxes.empty())
+                state.SkipWithError("the partial grade sheet did not run, or a message was shown");
+        });
+}
+BENCHMARK(BM_PrintButtonToPreviewPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
 }  // namespace
 }  // namespace talvero
 
