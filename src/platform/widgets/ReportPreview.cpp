@@ -114,7 +114,7 @@ void ReportPreview::show(const Report& report, Window kind, QWidget* parent, Mes
 {
     QPrinter printer(QPrinter::HighResolution);
     ReportRenderer::preparePrinter(report, printer);
-    const PrintJob job{&report, &printer, &messages};
+    PrintJob job{&report, &printer, &messages};
 
     // A new window for each report, released when its preview closes.
     std::unique_ptr<QDialog> window;
@@ -129,7 +129,7 @@ void ReportPreview::show(const Report& report, Window kind, QWidget* parent, Mes
     }
     window->setModal(true);
     window->setObjectName(report.name);
-    window->setProperty(kJobProperty, QVariant::fromValue(static_cast<void*>(const_cast<PrintJob*>(&job))));
+    window->setProperty(kJobProperty, QVariant::fromValue(static_cast<void*>(&job)));
     if (hooks().run)
         hooks().run(*window);
     else
