@@ -8,7 +8,7 @@
 #include "FixtureFolder.h"
 #include "BenchInput.h"
 #include "grading/ExamSheetWindow.h"
-#include "grading/rules/ExamRules.h"
+#include "rules/ExamRules.h"
 #include "platform/services/MessageService.h"
 #include "platform/services/Session.h"
 #include "platform/widgets/Grid.h"

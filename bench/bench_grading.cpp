@@ -3,7 +3,7 @@
 
 #include "data/Variables.h"
 #include "data/WorkAreas.h"
-#include "grading/rules/GradeRules.h"
+#include "rules/GradeRules.h"
 #include "platform/services/MessageService.h"
 #include "platform/services/Session.h"
 #include "shell/ClassOpeningRun.h"

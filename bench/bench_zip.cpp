@@ -2,7 +2,7 @@
 // archiver class and, side by side on the same files, by Debian's zip (level 6 both).
 
 #include "platform/services/MessageService.h"
-#include "shell/zip/zip.h"
+#include "shell/zip/ZipArchiver.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -130,7 +130,7 @@ Folder& folder()
 // Our archiver over the folder; false unless every file was packed.
 bool packOurs(const Folder& f, MessageRecorder& msgs, const QString& archive)
 {
-    zip z(msgs);
+    ZipArchiver z(msgs);
     z.ArchivoZip = archive;
     z.ArchivosIncluir = f.src + QStringLiteral("/*.*");
     z.Comentario = QStringLiteral("TALVERO Orvane");

@@ -4,7 +4,7 @@
 #include "data/Procedures.h"
 #include "data/SlotDetails.h"
 #include "data/StoredText.h"
-#include "grading/rules/GradeRules.h"
+#include "rules/GradeRules.h"
 #include "platform/services/Session.h"
 #include "platform/widgets/DateBox.h"
 #include "platform/widgets/Grid.h"

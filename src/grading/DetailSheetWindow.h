@@ -4,7 +4,7 @@
 // sheet's slots of every student with the grade they give, and pages with a description and
 // a date for each slot, kept in the open class's slot-detail variables.
 
-#include "grading/rules/SlotSheet.h"
+#include "rules/SlotSheet.h"
 #include "platform/widgets/SheetFrame.h"
 
 #include <vector>

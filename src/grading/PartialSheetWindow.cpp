@@ -5,7 +5,7 @@
 #include "data/StoredText.h"
 #include "grading/DetailSheetWindow.h"
 #include "grading/ReportCatalogue.h"
-#include "grading/rules/GradeRules.h"
+#include "rules/GradeRules.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/GridColumns.h"
 #include "platform/widgets/GridView.h"

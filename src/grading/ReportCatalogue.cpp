@@ -4,7 +4,7 @@
 #include "data/Procedures.h"
 #include "data/StoredText.h"
 #include "grading/PartialSheetWindow.h"
-#include "grading/rules/ExamFigures.h"
+#include "rules/ExamFigures.h"
 #include "platform/services/Session.h"
 #include "platform/widgets/ReportPreview.h"
 #include "platform/widgets/SheetFrame.h"

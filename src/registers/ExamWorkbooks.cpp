@@ -3,7 +3,7 @@
 #include "data/ClassTableFields.h"
 #include "data/Procedures.h"
 #include "data/StoredText.h"
-#include "grading/rules/ExamFigures.h"
+#include "rules/ExamFigures.h"
 #include "platform/services/Session.h"
 #include "platform/services/WorkbookSheet.h"
 #include "registers/ExportFrame.h"

@@ -1,8 +1,8 @@
 #include "shell/NamedForms.h"
 
 #include "grading/BehaviourHelp.h"
-#include "shell/mensaje.h"
-#include "shell/zip/interface.h"
+#include "shell/ContactForm.h"
+#include "shell/zip/ZipManagerWindow.h"
 
 #include <map>
 
@@ -23,8 +23,8 @@ const std::map<QString, NamedForm>& forms()
 {
     static const std::map<QString, NamedForm> table{
         {QStringLiteral("cal_comp"), &runBehaviourHelp},
-        {QStringLiteral("interface"), &runModal<interface>},
-        {QStringLiteral("mensaje"), &runModal<mensaje>},
+        {QStringLiteral("interface"), &runModal<ZipManagerWindow>},
+        {QStringLiteral("mensaje"), &runModal<ContactForm>},
     };
     return table;
 }

@@ -8,7 +8,7 @@
 #include "platform/services/Session.h"
 #include "platform/services/ZipBackend.h"
 #include "shell/MailSettings.h"
-#include "shell/zip/zip.h"
+#include "shell/zip/ZipArchiver.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -272,7 +272,7 @@ int pack(MessageService& m, const Names& n)
     const QFileInfo old(n.archive);
     if (old.exists() || old.isSymLink())
         QFile::remove(n.archive);
-    zip z(m);
+    ZipArchiver z(m);
     z.ArchivoZip = n.archive;
     z.ArchivosIncluir = n.subfolder + QStringLiteral("/*.*");
     z.Comentario = QStringLiteral("TALVERO Orvane");

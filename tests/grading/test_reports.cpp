@@ -3,7 +3,7 @@
 // and the two preview windows.
 
 #include "grading/ReportCatalogue.h"
-#include "grading/rules/ExamFigures.h"
+#include "rules/ExamFigures.h"
 #include "platform/services/MessageService.h"
 #include "platform/services/Session.h"
 #include "platform/widgets/ReportPreview.h"

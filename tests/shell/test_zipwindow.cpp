@@ -1,7 +1,7 @@
 #include "platform/services/MessageService.h"
 #include "platform/services/Session.h"
 #include "platform/services/ZipBackend.h"
-#include "shell/zip/interface.h"
+#include "shell/zip/ZipManagerWindow.h"
 #include "support/TestApplication.h"
 #include "support/zip_tools.h"
 
@@ -50,9 +50,9 @@ struct ScriptedDialogs {
         q.pop_front();
         return s;
     }
-    interface::Dialogs dialogs()
+    ZipManagerWindow::Dialogs dialogs()
     {
-        interface::Dialogs d;
+        ZipManagerWindow::Dialogs d;
         d.openFile = [this](QWidget*, const QString&, const QString&) { return next(files); };
         d.saveFile = [this](QWidget*, const QString&, const QString&) { return next(saves); };
         d.folder = [this](QWidget*) { return next(folders); };
@@ -93,9 +93,9 @@ protected:
         QDir::setCurrent(m_oldCwd);
     }
 
-    interface& open()
+    ZipManagerWindow& open()
     {
-        m_window = std::make_unique<interface>(*m_session, nullptr, m_dialogs.dialogs());
+        m_window = std::make_unique<ZipManagerWindow>(*m_session, nullptr, m_dialogs.dialogs());
         m_msgs.enabled = [this] { return m_window->findChild<QPushButton*>(u"cmdCerrar"_qs)->isEnabled(); };
         return *m_window;
     }
@@ -118,7 +118,7 @@ protected:
     WatchingRecorder m_msgs;
     ScriptedDialogs m_dialogs;
     std::unique_ptr<Session> m_session;
-    std::unique_ptr<interface> m_window;
+    std::unique_ptr<ZipManagerWindow> m_window;
 };
 
 const QString kCompression = u"pagCompresion"_qs;
@@ -129,7 +129,7 @@ const QString kOptions = u"pagOpciones"_qs;
 
 TEST_F(ZipWindowTest, WindowPagesAndControlsAtOpening)
 {
-    interface& w = open();
+    ZipManagerWindow& w = open();
     EXPECT_EQ(w.windowTitle(), u"Gestor de respaldo en Zip"_qs);
     EXPECT_TRUE(w.isModal());
     EXPECT_EQ(w.minimumSize(), QSize(500, 400));
@@ -165,7 +165,7 @@ TEST_F(ZipWindowTest, WindowPagesAndControlsAtOpening)
 
 TEST_F(ZipWindowTest, ArchiveNameAndPasswordAreOneValueOnBothPages)
 {
-    interface& w = open();
+    ZipManagerWindow& w = open();
     auto* destino = control<QLineEdit>(kCompression, u"txtDestinoZip"_qs);
     auto* origen = control<QLineEdit>(kExtraction, u"txtOrigenZip"_qs);
     QTest::keyClicks(destino, u"copia.zip"_qs);
@@ -186,7 +186,7 @@ TEST_F(ZipWindowTest, ArchiveNameAndPasswordAreOneValueOnBothPages)
     EXPECT_EQ(passUnpack->text(), u"Secreta1"_qs);
     passUnpack->setText(u"Otra2"_qs);
     EXPECT_EQ(passPack->text(), u"Otra2"_qs);
-    EXPECT_EQ(w.Zip1.Contraseña, u"Otra2"_qs);
+    EXPECT_EQ(w.Zip1.Contrasena, u"Otra2"_qs);
 
     // Each page's check box shows its own box only.
     control<QCheckBox>(kExtraction, u"chkMostrarContraseña"_qs)->setChecked(true);
@@ -219,12 +219,12 @@ TEST_F(ZipWindowTest, ListEntriesMapToTheArchiverValues)
     };
     for (const auto& c : cases) {
         const QString e = QString::fromUtf16(c.entry);
-        EXPECT_EQ(interface::compressionFor(e), c.compression) << e.toStdString();
-        EXPECT_EQ(interface::overwriteFor(e), c.overwrite) << e.toStdString();
+        EXPECT_EQ(ZipManagerWindow::compressionFor(e), c.compression) << e.toStdString();
+        EXPECT_EQ(ZipManagerWindow::overwriteFor(e), c.overwrite) << e.toStdString();
     }
 
     // Picking an entry sets the property at once.
-    interface& w = open();
+    ZipManagerWindow& w = open();
     auto* metodo = control<QComboBox>(kOptions, u"cboMetodo"_qs);
     metodo->setCurrentText(u"La mejor"_qs);
     EXPECT_EQ(w.Zip1.Compresion, 3);
@@ -241,7 +241,7 @@ TEST_F(ZipWindowTest, ListEntriesMapToTheArchiverValues)
 
 TEST_F(ZipWindowTest, RunsWithoutANameOrWithoutFiles)
 {
-    interface& w = open();
+    ZipManagerWindow& w = open();
     press(u"cmdComprimir"_qs);
     ASSERT_EQ(m_msgs.boxes.size(), 1u);
     EXPECT_EQ(m_msgs.boxes[0].text, u"No ha definido un nombre de archivo para el Zip"_qs);
@@ -280,7 +280,7 @@ TEST_F(ZipWindowTest, RunsWithoutANameOrWithoutFiles)
 
 TEST_F(ZipWindowTest, ListButtonsAddFilesAndFolderPatterns)
 {
-    interface& w = open();
+    ZipManagerWindow& w = open();
     QListWidget* list = w.includeList();
     m_dialogs.files = {m_work + u"/Datos/Notas1.dbf"_qs, QString()};
     press(u"cmdAgregarIncluirArchivo"_qs);
@@ -314,7 +314,7 @@ TEST_F(ZipWindowTest, ListButtonsAddFilesAndFolderPatterns)
 
 TEST_F(ZipWindowTest, BuildsARealArchiveThatOutsideToolsRead)
 {
-    interface& w = open();
+    ZipManagerWindow& w = open();
     // The chosen archive path keeps its case.
     m_dialogs.saves = {u"  "_qs + m_work + u"/Respaldo Notas.ZIP "_qs};
     press(u"cmdDestino"_qs);
@@ -354,7 +354,7 @@ TEST_F(ZipWindowTest, BuildsARealArchiveThatOutsideToolsRead)
 
 TEST_F(ZipWindowTest, ExtractsIntoAChosenFolderOrTheCurrentOne)
 {
-    interface& w = open();
+    ZipManagerWindow& w = open();
     const QString archive = m_work + u"/Cifrado.zip"_qs;
     control<QLineEdit>(kCompression, u"txtDestinoZip"_qs)->setText(archive);
     control<QLineEdit>(kCompression, u"txtContraseña"_qs)->setText(u"Clave-Zip-3"_qs);
@@ -395,7 +395,7 @@ TEST_F(ZipWindowTest, ExtractsIntoAChosenFolderOrTheCurrentOne)
 
 TEST_F(ZipWindowTest, CommentFromATextFile)
 {
-    interface& w = open();
+    ZipManagerWindow& w = open();
     auto* comment = control<QPlainTextEdit>(kCompression, u"edtComentario"_qs);
     writeFile(m_work + u"/Comentario.txt"_qs, "  Respaldo de NOTAS, Año 2024  ");
     writeFile(m_work + u"/vacio.txt"_qs, "");

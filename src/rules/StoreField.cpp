@@ -1,4 +1,4 @@
-#include "grading/rules/StoreField.h"
+#include "rules/StoreField.h"
 
 namespace talvero {
 

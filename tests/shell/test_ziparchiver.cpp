@@ -1,6 +1,6 @@
 #include "platform/services/MessageService.h"
 #include "platform/services/ZipBackend.h"
-#include "shell/zip/zip.h"
+#include "shell/zip/ZipArchiver.h"
 #include "support/zip_tools.h"
 
 #include <QDir>
@@ -59,13 +59,13 @@ protected:
 
 TEST_F(ZipTest, DefaultsOfTheNineteenProperties)
 {
-    zip z(m_msgs);
+    ZipArchiver z(m_msgs);
     EXPECT_TRUE(z.Subdirectorios);
     EXPECT_FALSE(z.EntrarDirectorio);
     EXPECT_FALSE(z.EntrarDirectorioVacio);
     EXPECT_EQ(z.Compresion, 2);
     EXPECT_TRUE(z.ArchivoZip.isEmpty() && z.ArchivosIncluir.isEmpty() && z.ArchivosExcluir.isEmpty());
-    EXPECT_TRUE(z.Contraseña.isEmpty() && z.Comentario.isEmpty() && z.DirectorioDestino.isEmpty());
+    EXPECT_TRUE(z.Contrasena.isEmpty() && z.Comentario.isEmpty() && z.DirectorioDestino.isEmpty());
     EXPECT_EQ(z.GuardarEstructura, 1);
     EXPECT_EQ(z.MultiVolumenes, 0);
     EXPECT_EQ(z.RestaurarEstructura, 1);
@@ -102,7 +102,7 @@ TEST_F(ZipTest, RefusalsSpeakOnceAndCallNoBackend)
     for (const Case& c : cases) {
         m_msgs.boxes.clear();
         rb.isAvailable = c.available;
-        zip z(m_msgs);
+        ZipArchiver z(m_msgs);
         z.ArchivoZip = c.archive;
         z.ArchivosIncluir = c.include;
         EXPECT_EQ(z.comprimir(), 0);
@@ -120,7 +120,7 @@ TEST_F(ZipTest, RefusalsSpeakOnceAndCallNoBackend)
     // Extraction: a missing archive is refused even with the backend present.
     rb.isAvailable = true;
     m_msgs.boxes.clear();
-    zip z(m_msgs);
+    ZipArchiver z(m_msgs);
     z.ArchivoZip = path(u"missing.zip"_qs);
     EXPECT_EQ(z.descomprimir(), 0);
     ASSERT_EQ(m_msgs.boxes.size(), 1u);
@@ -142,7 +142,7 @@ TEST_F(ZipTest, ValuesHandedOverAreBounded)
 {
     RecordingBackend rb;
     ZipBackend::setCurrent(&rb);
-    zip z(m_msgs);
+    ZipArchiver z(m_msgs);
     z.ArchivoZip = u"out.zip"_qs;
     z.ArchivosIncluir = u"x\\*.*"_qs;
     struct {
@@ -208,7 +208,7 @@ TEST_F(ZipTest, ValuesHandedOverAreBounded)
 
 TEST_F(ZipTest, AgregarBuildsTheListsAndRefuses)
 {
-    zip z(m_msgs);
+    ZipArchiver z(m_msgs);
     z.agregar(u"  c:\\datos\\a.dbf "_qs, u"+"_qs);
     EXPECT_EQ(z.ArchivosIncluir, u"C:\\DATOS\\A.DBF"_qs);
     z.agregar(u"b.dbf"_qs, u" + "_qs);
@@ -278,7 +278,7 @@ TEST_F(ZipTest, PacksWhatTheListsNameCheckedWithZipinfoAndUnzip)
     QDir().mkpath(path(u"src/vacia"_qs));
     QFile::link(path(u"src/0A1.DBF"_qs), path(u"src/enlace.dbf"_qs));
 
-    zip z(m_msgs);
+    ZipArchiver z(m_msgs);
     z.ArchivoZip = path(u"out.zip"_qs);
     z.ArchivosIncluir = u"src\\*.*"_qs;
     z.ArchivosExcluir = u"*.tmp"_qs;
@@ -324,7 +324,7 @@ TEST_F(ZipTest, CompressionLevelsAndAnEarlierArchiveIsReplaced)
     const QByteArray data = QByteArray("0123456789abcdef").repeated(4096);
     writeFile(path(u"d/a.dbf"_qs), data);
     writeFile(path(u"d/b.dbf"_qs), "b");
-    zip z(m_msgs);
+    ZipArchiver z(m_msgs);
     z.ArchivoZip = u"lv.zip"_qs;
     z.ArchivosIncluir = u"d/A.DBF"_qs;
     z.Compresion = 0;
@@ -356,10 +356,10 @@ TEST_F(ZipTest, CompressionLevelsAndAnEarlierArchiveIsReplaced)
 TEST_F(ZipTest, PasswordUsesAes256AndRoundTrips)
 {
     writeFile(path(u"p/secret.dbf"_qs), "notas secretas");
-    zip z(m_msgs);
+    ZipArchiver z(m_msgs);
     z.ArchivoZip = u"pw.zip"_qs;
     z.ArchivosIncluir = u"p/*.*"_qs;
-    z.Contraseña = u"clave-Ñ1"_qs;
+    z.Contrasena = u"clave-Ñ1"_qs;
     ASSERT_EQ(z.comprimir(), 1);
     // Method 99 is the AES extra method; python's zipfile reads the headers as an outside check.
     const ProcessResult info = runPython(u"import sys,zipfile\nz=zipfile.ZipFile(sys.argv[1])\ni=z.infolist()[0]\n"
@@ -369,10 +369,10 @@ TEST_F(ZipTest, PasswordUsesAes256AndRoundTrips)
     EXPECT_FALSE(readFile(path(u"pw.zip"_qs)).contains("notas secretas"));
 
     z.DirectorioDestino = u"out"_qs;
-    z.Contraseña = u"mala"_qs;
+    z.Contrasena = u"mala"_qs;
     EXPECT_EQ(z.descomprimir(), 0);
     EXPECT_FALSE(QFile::exists(path(u"out/secret.dbf"_qs)));
-    z.Contraseña = u"clave-Ñ1"_qs;
+    z.Contrasena = u"clave-Ñ1"_qs;
     EXPECT_EQ(z.descomprimir(), 1);
     EXPECT_EQ(readFile(path(u"out/secret.dbf"_qs)), QByteArray("notas secretas"));
 }
@@ -397,7 +397,7 @@ z.close()
                                          {path(u"evil.zip"_qs), path(u"outside"_qs)});
     ASSERT_EQ(made.exitCode, 0) << made.err.constData();
 
-    zip z(m_msgs);
+    ZipArchiver z(m_msgs);
     z.ArchivoZip = path(u"evil.zip"_qs);
     z.DirectorioDestino = path(u"dest"_qs);
     EXPECT_EQ(z.descomprimir(), 2);
@@ -414,7 +414,7 @@ TEST_F(ZipTest, OverwriteModesAndFlatExtraction)
 {
     writeFile(path(u"s/a.dbf"_qs), "new");
     writeFile(path(u"s/sub/b.dbf"_qs), "bee");
-    zip z(m_msgs);
+    ZipArchiver z(m_msgs);
     z.ArchivoZip = u"o.zip"_qs;
     z.ArchivosIncluir = u"s/*.*"_qs;
     ASSERT_EQ(z.comprimir(), 2);
@@ -466,7 +466,7 @@ TEST_F(ZipTest, AFolderWithABarInItsNameIsPackedAloneFromIt)
     writeFile(path(u"b/sub/otro.dbf"_qs), "outside too");
     writeFile(path(u"c/g_instit.mem"_qs), "second entry");
 
-    zip z(m_msgs);
+    ZipArchiver z(m_msgs);
     z.ArchivoZip = path(u"out.zip"_qs);
     z.ArchivosIncluir = path(u"a|b/sub/*.*"_qs) + u"|"_qs + path(u"c/*.mem"_qs);
     z.GuardarEstructura = 0;

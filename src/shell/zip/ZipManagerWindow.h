@@ -4,7 +4,7 @@
 // shows lives in Zip1, apart from the two file lists.
 
 #include "platform/widgets/SheetFrame.h"
-#include "shell/zip/zip.h"
+#include "shell/zip/ZipArchiver.h"
 
 #include <QString>
 #include <functional>
@@ -19,7 +19,7 @@ class QTabWidget;
 
 namespace talvero {
 
-class interface : public SheetFrame {
+class ZipManagerWindow : public SheetFrame {
     Q_OBJECT
 public:
     // The dialogs the window shows; Qt's own unless a test puts others in. An empty text
@@ -33,9 +33,9 @@ public:
     };
     static Dialogs qtDialogs();
 
-    explicit interface(Session& session, QWidget* parent = nullptr, Dialogs dialogs = qtDialogs());
+    explicit ZipManagerWindow(Session& session, QWidget* parent = nullptr, Dialogs dialogs = qtDialogs());
 
-    zip Zip1;
+    ZipArchiver Zip1;
 
     // Fills the archiver's lists from the two list boxes, then packs.
     int comprimir();

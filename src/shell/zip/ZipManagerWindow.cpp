@@ -1,4 +1,4 @@
-#include "shell/zip/interface.h"
+#include "shell/zip/ZipManagerWindow.h"
 
 #include "data/CodePage.h"
 #include "platform/services/Session.h"
@@ -79,7 +79,7 @@ QLabel* label(const QString& text, QWidget* parent)
 
 }  // namespace
 
-interface::Dialogs interface::qtDialogs()
+ZipManagerWindow::Dialogs ZipManagerWindow::qtDialogs()
 {
     Dialogs d;
     d.openFile = [](QWidget* parent, const QString& title, const QString& filter) {
@@ -109,7 +109,7 @@ interface::Dialogs interface::qtDialogs()
     return d;
 }
 
-interface::interface(Session& session, QWidget* parent, Dialogs dialogs)
+ZipManagerWindow::ZipManagerWindow(Session& session, QWidget* parent, Dialogs dialogs)
     : SheetFrame(session, Window{Size::Centred, true, false, QStringLiteral("pv7381.ico")}, parent),
       Zip1(session.messages()), m_dialogs(std::move(dialogs))
 {
@@ -144,7 +144,7 @@ interface::interface(Session& session, QWidget* parent, Dialogs dialogs)
     m_destino->setFocus();
 }
 
-QPushButton* interface::makeDots(const QString& name, QWidget* parent, const QString& tooltip)
+QPushButton* ZipManagerWindow::makeDots(const QString& name, QWidget* parent, const QString& tooltip)
 {
     QPushButton* b = makeButton(QStringLiteral("..."), QString(), QString(), parent);
     b->setObjectName(name);
@@ -153,7 +153,7 @@ QPushButton* interface::makeDots(const QString& name, QWidget* parent, const QSt
     return b;
 }
 
-void interface::setArchiveName(const QString& name)
+void ZipManagerWindow::setArchiveName(const QString& name)
 {
     // Both boxes show the one name; each writes it when it changes.
     for (QLineEdit* box : {m_destino, m_origen})
@@ -162,38 +162,38 @@ void interface::setArchiveName(const QString& name)
     Zip1.ArchivoZip = name;
 }
 
-void interface::setPassword(const QString& password)
+void ZipManagerWindow::setPassword(const QString& password)
 {
     for (QLineEdit* box : {m_passPack, m_passUnpack})
         if (box && box->text() != password)
             box->setText(password);
-    Zip1.Contraseña = password;
+    Zip1.Contrasena = password;
 }
 
-QLineEdit* interface::makeArchiveBox(const QString& name, const QString& caption, QWidget* page)
+QLineEdit* ZipManagerWindow::makeArchiveBox(const QString& name, const QString& caption, QWidget* page)
 {
     auto* box = new QLineEdit(page);
     box->setObjectName(name);
     box->setAccessibleName(caption);
     box->setText(Zip1.ArchivoZip);
     box->setToolTip(kArchiveTip);
-    connect(box, &QLineEdit::textChanged, this, &interface::setArchiveName);
+    connect(box, &QLineEdit::textChanged, this, &ZipManagerWindow::setArchiveName);
     connect(box, &QLineEdit::editingFinished, this, [this, box] { setArchiveName(fullPath(box->text())); });
     return box;
 }
 
-QLineEdit* interface::makePasswordBox(QWidget* page)
+QLineEdit* ZipManagerWindow::makePasswordBox(QWidget* page)
 {
     auto* box = new QLineEdit(page);
     box->setObjectName(QStringLiteral("txtContraseña"));
     box->setAccessibleName(QStringLiteral("Contraseña"));
     box->setToolTip(kPasswordTip);
-    box->setText(Zip1.Contraseña);
-    connect(box, &QLineEdit::textChanged, this, &interface::setPassword);
+    box->setText(Zip1.Contrasena);
+    connect(box, &QLineEdit::textChanged, this, &ZipManagerWindow::setPassword);
     return box;
 }
 
-QCheckBox* interface::makeShowPassword(QWidget* page, QLineEdit* box)
+QCheckBox* ZipManagerWindow::makeShowPassword(QWidget* page, QLineEdit* box)
 {
     QCheckBox* show = checkBox(QStringLiteral("chkMostrarContraseña"), QStringLiteral("Mostrar contrase&ña"), false,
                                page, QStringLiteral("Muestra la contraseña"));
@@ -210,7 +210,7 @@ QCheckBox* interface::makeShowPassword(QWidget* page, QLineEdit* box)
     return show;
 }
 
-QWidget* interface::makeListPage(const QString& kind, QListWidget** list)
+QWidget* ZipManagerWindow::makeListPage(const QString& kind, QListWidget** list)
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("pag") + kind);
@@ -247,7 +247,7 @@ QWidget* interface::makeListPage(const QString& kind, QListWidget** list)
     return page;
 }
 
-QWidget* interface::makeCompressionPage()
+QWidget* ZipManagerWindow::makeCompressionPage()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("pagCompresion"));
@@ -274,7 +274,7 @@ QWidget* interface::makeCompressionPage()
     grid->addWidget(m_comment, 1, 1);
     QPushButton* load = makeDots(QStringLiteral("cmdComentarioCargar"), page,
                                  QStringLiteral("Cragar comentario desde archivo de texto"));
-    connect(load, &QPushButton::clicked, this, &interface::loadComment);
+    connect(load, &QPushButton::clicked, this, &ZipManagerWindow::loadComment);
     grid->addWidget(load, 1, 2, Qt::AlignTop);
 
     grid->addWidget(label(QStringLiteral("Contraseña"), page), 2, 0);
@@ -291,7 +291,7 @@ QWidget* interface::makeCompressionPage()
     return page;
 }
 
-QWidget* interface::makeExtractionPage()
+QWidget* ZipManagerWindow::makeExtractionPage()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("pagDescompresion"));
@@ -329,7 +329,7 @@ QWidget* interface::makeExtractionPage()
     return page;
 }
 
-QWidget* interface::makeOptionsPage()
+QWidget* ZipManagerWindow::makeOptionsPage()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("pagOpciones"));
@@ -379,20 +379,20 @@ QWidget* interface::makeOptionsPage()
     const struct {
         const char16_t* name;
         const char16_t* caption;
-        int zip::*property;
+        int ZipArchiver::*property;
         const char16_t* tooltip;
     } switches[] = {
-        {u"chkIncluirArchivosOcultos", u"Incluir Archivos ocultos ", &zip::IncluirArchivosOcultos, u""},
-        {u"chkIncluirSoloLectura", u"Incluir Archivos Solo-Lectura", &zip::IncluirArchivosSoloLectura,
+        {u"chkIncluirArchivosOcultos", u"Incluir Archivos ocultos ", &ZipArchiver::IncluirArchivosOcultos, u""},
+        {u"chkIncluirSoloLectura", u"Incluir Archivos Solo-Lectura", &ZipArchiver::IncluirArchivosSoloLectura,
          u"No habilitado"},
-        {u"chkIncluirArchivoDelSistema", u"Incluir Archivos del sistema", &zip::IncluirArchivosDelSistema,
+        {u"chkIncluirArchivoDelSistema", u"Incluir Archivos del sistema", &ZipArchiver::IncluirArchivosDelSistema,
          u"No habilitado"},
     };
     int r = 6;
     for (const auto& s : switches) {
         QCheckBox* c = checkBox(QString::fromUtf16(s.name), QString::fromUtf16(s.caption), Zip1.*s.property != 0, page,
                                 QString::fromUtf16(s.tooltip));
-        int zip::*property = s.property;
+        int ZipArchiver::*property = s.property;
         connect(c, &QCheckBox::toggled, this, [this, property](bool on) { Zip1.*property = on ? 1 : 0; });
         grid->addWidget(c, r++, 0, 1, 2);
     }
@@ -400,7 +400,7 @@ QWidget* interface::makeOptionsPage()
     return page;
 }
 
-int interface::compressionFor(const QString& entry)
+int ZipManagerWindow::compressionFor(const QString& entry)
 {
     const QString k = listKey(entry);
     if (k == QStringLiteral("LA MEJOR"))
@@ -412,7 +412,7 @@ int interface::compressionFor(const QString& entry)
     return 2;
 }
 
-int interface::overwriteFor(const QString& entry)
+int ZipManagerWindow::overwriteFor(const QString& entry)
 {
     const QString k = listKey(entry);
     if (k == QStringLiteral("SIEMPRE SOBRESCRIBIR"))
@@ -422,14 +422,14 @@ int interface::overwriteFor(const QString& entry)
     return 10;
 }
 
-void interface::addFile(QListWidget* list)
+void ZipManagerWindow::addFile(QListWidget* list)
 {
     const QString path = m_dialogs.openFile(this, QStringLiteral("Agregar Archivo"), QString());
     if (!path.isEmpty())
         list->addItem(path);
 }
 
-void interface::addFolder(QListWidget* list)
+void ZipManagerWindow::addFolder(QListWidget* list)
 {
     const QString folder = m_dialogs.folder(this);
     if (folder.isEmpty())
@@ -444,7 +444,7 @@ void interface::addFolder(QListWidget* list)
         list->addItem(pattern);
 }
 
-void interface::loadComment()
+void ZipManagerWindow::loadComment()
 {
     MessageService& m = session().messages();
     const QString path = m_dialogs.openFile(this, QString(), QStringLiteral("*.txt"));
@@ -464,7 +464,7 @@ void interface::loadComment()
     m_comment->setPlainText(ZipBackend::trimBlanks(text.toLower()));
 }
 
-int interface::comprimir()
+int ZipManagerWindow::comprimir()
 {
     Zip1.ArchivosExcluir.clear();
     Zip1.ArchivosIncluir.clear();
@@ -475,19 +475,19 @@ int interface::comprimir()
     return Zip1.comprimir();
 }
 
-int interface::descomprimir()
+int ZipManagerWindow::descomprimir()
 {
     return Zip1.descomprimir();
 }
 
-void interface::setControlsEnabled(bool enabled)
+void ZipManagerWindow::setControlsEnabled(bool enabled)
 {
     for (QWidget* w : findChildren<QWidget*>())
         if (!w->isWindow())
             w->setEnabled(enabled);
 }
 
-void interface::run(bool packing)
+void ZipManagerWindow::run(bool packing)
 {
     MessageService& m = session().messages();
     if (ZipBackend::trimBlanks(Zip1.ArchivoZip).isEmpty()) {

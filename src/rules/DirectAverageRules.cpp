@@ -1,4 +1,4 @@
-#include "grading/rules/DirectAverageRules.h"
+#include "rules/DirectAverageRules.h"
 
 #include "data/ClassTableFields.h"
 

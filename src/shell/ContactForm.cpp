@@ -1,4 +1,4 @@
-#include "shell/mensaje.h"
+#include "shell/ContactForm.h"
 
 #include "platform/services/Mail.h"
 #include "platform/services/Reachability.h"
@@ -39,9 +39,10 @@ QLineEdit* field(const QString& name, const QString& caption, int limit, QWidget
 
 }  // namespace
 
-const QString mensaje::kSendCaption = QStringLiteral(" Enviar Email a Orvane Bastreno Diseñador del Sistema TALVERO");
+const QString ContactForm::kSendCaption =
+    QStringLiteral(" Enviar Email a Orvane Bastreno Diseñador del Sistema TALVERO");
 
-mensaje::mensaje(Session& session, QWidget* parent)
+ContactForm::ContactForm(Session& session, QWidget* parent)
     : SheetFrame(session, Window{Size::Centred, true, false, QStringLiteral("pv7381.ico")}, parent)
 {
     setObjectName(QStringLiteral("mensaje"));
@@ -86,12 +87,12 @@ mensaje::mensaje(Session& session, QWidget* parent)
     grid->addWidget(sendButton, row, 0);
     grid->addWidget(quit, row, 1, Qt::AlignRight);
     body()->addWidget(form, 1);
-    connect(sendButton, &QPushButton::clicked, this, &mensaje::send);
+    connect(sendButton, &QPushButton::clicked, this, &ContactForm::send);
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     mens_aux->setFocus();
 }
 
-QStringList mensaje::missingSupportSettings(const SystemSettings& settings)
+QStringList ContactForm::missingSupportSettings(const SystemSettings& settings)
 {
     QStringList missing;
     if (settings.supportServer.isEmpty())
@@ -103,7 +104,7 @@ QStringList mensaje::missingSupportSettings(const SystemSettings& settings)
     return missing;
 }
 
-void mensaje::send()
+void ContactForm::send()
 {
     Session& s = session();
     MessageService& m = s.messages();

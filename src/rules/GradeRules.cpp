@@ -1,9 +1,9 @@
-#include "grading/rules/GradeRules.h"
+#include "rules/GradeRules.h"
 
 #include "data/ClassTableFields.h"
 #include "data/Procedures.h"
-#include "grading/rules/SlotSheet.h"
-#include "grading/rules/StoreField.h"
+#include "rules/SlotSheet.h"
+#include "rules/StoreField.h"
 
 namespace talvero {
 

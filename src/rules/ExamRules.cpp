@@ -1,8 +1,8 @@
-#include "grading/rules/ExamRules.h"
+#include "rules/ExamRules.h"
 
 #include "data/ClassTableFields.h"
-#include "grading/rules/ExamFigures.h"
-#include "grading/rules/StoreField.h"
+#include "rules/ExamFigures.h"
+#include "rules/StoreField.h"
 
 namespace talvero {
 

@@ -3,8 +3,8 @@
 
 #include "data/Variables.h"
 #include "data/WorkAreas.h"
-#include "grading/rules/GradeRules.h"
-#include "grading/rules/SlotSheet.h"
+#include "rules/GradeRules.h"
+#include "rules/SlotSheet.h"
 #include "support/DbfReadDump.h"
 #include "support/ClassFixtures.h"
 #include "support/FullDisk.h"

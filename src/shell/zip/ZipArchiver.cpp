@@ -1,4 +1,4 @@
-#include "shell/zip/zip.h"
+#include "shell/zip/ZipArchiver.h"
 
 #include "platform/services/MessageService.h"
 
@@ -27,7 +27,7 @@ QString currentFolder()
 
 }  // namespace
 
-PackJob zip::packJob() const
+PackJob ZipArchiver::packJob() const
 {
     PackJob j;
     j.includeHidden = switchValue(IncluirArchivosOcultos);
@@ -41,16 +41,16 @@ PackJob zip::packJob() const
     j.archiveName = ArchivoZip;
     j.include = ArchivosIncluir;
     j.exclude = ArchivosExcluir;
-    j.password = Contraseña;
+    j.password = Contrasena;
     j.comment = Comentario;
     j.span = MultiVolumenes;
     return j;
 }
 
-UnpackJob zip::unpackJob() const
+UnpackJob ZipArchiver::unpackJob() const
 {
     UnpackJob j;
-    j.password = Contraseña;
+    j.password = Contrasena;
     j.restoreStructure = RestaurarEstructura;
     j.freshen = Freshen;
     j.archiveName = ArchivoZip;
@@ -69,7 +69,7 @@ UnpackJob zip::unpackJob() const
     return j;
 }
 
-int zip::comprimir()
+int ZipArchiver::comprimir()
 {
     if (ZipBackend::trimBlanks(ArchivoZip).isEmpty()) {
         warn(*m_messages, QStringLiteral("No ha definido el archivo zip de destino"), QStringLiteral("Zip destino"),
@@ -90,7 +90,7 @@ int zip::comprimir()
     return backend.pack(packJob());
 }
 
-void zip::agregar(const QVariant& tcArchivo, const QVariant& tcOpcion)
+void ZipArchiver::agregar(const QVariant& tcArchivo, const QVariant& tcOpcion)
 {
     const QString name = ZipBackend::trimBlanks(tcArchivo.toString().toUpper());
     const QString option = ZipBackend::trimBlanks(tcOpcion.toString().toUpper());
@@ -112,7 +112,7 @@ void zip::agregar(const QVariant& tcArchivo, const QVariant& tcOpcion)
     *list += name;
 }
 
-int zip::descomprimir()
+int ZipArchiver::descomprimir()
 {
     const QString archive = ZipBackend::trimBlanks(ArchivoZip);
     if (archive.isEmpty() || !QFileInfo(QString(archive).replace(QLatin1Char('\\'), QLatin1Char('/'))).isFile()) {

@@ -3,8 +3,8 @@
 
 #include "data/Variables.h"
 #include "data/WorkAreas.h"
-#include "grading/rules/ExamFigures.h"
-#include "grading/rules/ExamRules.h"
+#include "rules/ExamFigures.h"
+#include "rules/ExamRules.h"
 #include "support/ClassFixtures.h"
 #include "support/DbfReadDump.h"
 #include "support/FullDisk.h"

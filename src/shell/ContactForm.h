@@ -13,10 +13,10 @@ namespace talvero {
 
 struct SystemSettings;
 
-class mensaje : public SheetFrame {
+class ContactForm : public SheetFrame {
     Q_OBJECT
 public:
-    explicit mensaje(Session& session, QWidget* parent = nullptr);
+    explicit ContactForm(Session& session, QWidget* parent = nullptr);
 
     QPlainTextEdit* mens_aux = nullptr;
     QLineEdit* nomb_aux = nullptr;

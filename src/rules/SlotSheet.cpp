@@ -1,4 +1,4 @@
-#include "grading/rules/SlotSheet.h"
+#include "rules/SlotSheet.h"
 
 #include "data/ClassTableFields.h"
 #include "data/SlotDetails.h"

@@ -1,6 +1,6 @@
 #include "platform/services/MessageService.h"
 #include "platform/services/Session.h"
-#include "shell/mensaje.h"
+#include "shell/ContactForm.h"
 #include "support/TestApplication.h"
 #include "support/smtp_peer.h"
 #include "support/zip_tools.h"
@@ -73,7 +73,7 @@ protected:
     }
 
     // The run as the start-up leaves it: school settings, the assignment list selected.
-    mensaje& open()
+    ContactForm& open()
     {
         m_form.reset();
         m_msgs = MessageRecorder();
@@ -82,7 +82,7 @@ protected:
         EXPECT_TRUE(m_session->vars().loadAdditive(m_folder + u"/G_INSTIT.mem"_qs, &error)) << error.toStdString();
         EXPECT_TRUE(m_session->areas().open(1, m_folder + u"/g_prof_tmp.dbf"_qs, OpenMode::Shared, &error));
         m_session->areas().select(1);
-        m_form = std::make_unique<mensaje>(*m_session);
+        m_form = std::make_unique<ContactForm>(*m_session);
         m_form->show();
         return *m_form;
     }
@@ -99,7 +99,7 @@ protected:
     {
         m_msgs.script(answer);
         for (QPushButton* b : m_form->findChildren<QPushButton*>())
-            if (b->text() == mensaje::kSendCaption)
+            if (b->text() == ContactForm::kSendCaption)
                 b->click();
     }
 
@@ -126,7 +126,7 @@ protected:
     SystemSettings m_settings;
     MessageRecorder m_msgs;
     std::unique_ptr<Session> m_session;
-    std::unique_ptr<mensaje> m_form;
+    std::unique_ptr<ContactForm> m_form;
     int m_peers = 0;
 };
 
@@ -135,7 +135,7 @@ protected:
 TEST_F(MensajeTest, FormAndItsFields)
 {
     writeFolder(QJsonValue::Null);
-    mensaje& f = open();
+    ContactForm& f = open();
     EXPECT_EQ(f.windowTitle(), u"Email"_qs);
     EXPECT_TRUE(f.isModal());
     EXPECT_FALSE(f.windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
@@ -151,11 +151,11 @@ TEST_F(MensajeTest, FormAndItsFields)
     QStringList buttons;
     for (QPushButton* b : f.findChildren<QPushButton*>())
         buttons << b->accessibleName();
-    EXPECT_EQ(buttons, (QStringList{mensaje::kSendCaption, u"Salir"_qs}));
+    EXPECT_EQ(buttons, (QStringList{ContactForm::kSendCaption, u"Salir"_qs}));
 
     // "Salir" and Esc close the form and send nothing.
     for (const bool escape : {false, true}) {
-        mensaje& g = open();
+        ContactForm& g = open();
         fill(u"Mensaje"_qs);
         if (escape)
             QTest::keyClick(g.mens_aux, Qt::Key_Escape);

@@ -1,4 +1,4 @@
-#include "grading/rules/ExamFigures.h"
+#include "rules/ExamFigures.h"
 
 #include "data/Procedures.h"
 

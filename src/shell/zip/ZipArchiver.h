@@ -11,9 +11,9 @@ namespace talvero {
 
 class MessageService;
 
-class zip {
+class ZipArchiver {
 public:
-    explicit zip(MessageService& messages) : m_messages(&messages) {}
+    explicit ZipArchiver(MessageService& messages) : m_messages(&messages) {}
 
     bool Subdirectorios = true;
     bool EntrarDirectorio = false;
@@ -22,7 +22,7 @@ public:
     QString ArchivoZip;
     QString ArchivosIncluir;  // entries joined by "|"
     QString ArchivosExcluir;
-    QString Contraseña;
+    QString Contrasena;
     QString Comentario;
     int GuardarEstructura = 1;
     int MultiVolumenes = 0;
