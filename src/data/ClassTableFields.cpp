@@ -2,6 +2,7 @@
 
 #include "data/StoredText.h"
 #include "data/Table.h"
+#include "data/WorkAreas.h"
 
 #include <array>
 
@@ -120,6 +121,16 @@ QString studentName(const Table& table, int recno, const QString& separator)
 {
     return withoutTrailingBlanks(table.value(recno, QStringLiteral("apellid")).asText()) + separator
            + withoutTrailingBlanks(table.value(recno, QStringLiteral("nombres")).asText());
+}
+
+bool isClubSubject(const Table& table, int recno)
+{
+    return table.value(recno, QStringLiteral("cuan")).startsWith(QStringLiteral("S"));
+}
+
+bool isClubSubject(const WorkArea& area)
+{
+    return area.isOpen() && !area.eof() && isClubSubject(*area.table(), area.recno());
 }
 
 }  // namespace talvero

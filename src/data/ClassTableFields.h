@@ -8,6 +8,7 @@
 namespace talvero {
 
 class Table;
+class WorkArea;
 
 inline constexpr int kSlotsPerInsumo = 15;     // ta/ai/ag 1..15
 inline constexpr int kReinforcementSlots = 4;  // ra{k}1..ra{k}4
@@ -48,5 +49,11 @@ QStringList examSheetFields(int term);
 // The student of a record: `apellid` and `nombres` without their trailing blanks, joined by
 // `separator`.
 QString studentName(const Table& table, int recno, const QString& separator = QStringLiteral(" "));
+
+// The club switch: a record whose `cuan` begins with "S" is graded on the club scale; any
+// other value, a blank included, on the standard scale.
+bool isClubSubject(const Table& table, int recno);
+// The same for the area's current record; false at the end of the table.
+bool isClubSubject(const WorkArea& area);
 
 }  // namespace talvero

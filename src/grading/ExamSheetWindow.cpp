@@ -133,9 +133,7 @@ void ExamSheetWindow::buildGrid()
                             [area, vars](int r) {
                                 const Table* table = area->table();
                                 const Decimal grade = table->value(r, termField(1)).asNumber();
-                                return table->value(r, QStringLiteral("cuan")).asText().startsWith(QLatin1Char('S'))
-                                           ? club_(*vars, grade)
-                                           : cuali(*vars, grade);
+                                return isClubSubject(*table, r) ? club_(*vars, grade) : cuali(*vars, grade);
                             },
                             84, Qt::AlignCenter));
     }
@@ -194,7 +192,7 @@ void ExamSheetWindow::applySettings()
                                  : QString());
 
     // The scale, from the student the sheet opens on; the colour follows the row's stored value.
-    const bool club = m_area.text(QStringLiteral("cuan")).startsWith(QLatin1Char('S'));
+    const bool club = isClubSubject(m_area);
     showLegend(club ? m_clubLegend : m_standardLegend);
     const Decimal threshold = Decimal::fromInt(club ? 6 : 7);
     const QColor marked = club ? kOlive : kRed;

@@ -91,8 +91,7 @@ void PartialSheetWindow::buildGrid()
             const Decimal grade = table->value(recno, partialName).asNumber();
             if (grade.isZero())
                 return QString();
-            return table->value(recno, QStringLiteral("cuan")).startsWith(QStringLiteral("S")) ? club_(*vars, grade)
-                                                                                               : cuali(*vars, grade);
+            return isClubSubject(*table, recno) ? club_(*vars, grade) : cuali(*vars, grade);
         },
         88, Qt::AlignCenter));
     cols.push_back(columns::letter(QStringLiteral("Ambiente físico"), componentField(t, p, 1), false, 72));
@@ -188,7 +187,7 @@ void PartialSheetWindow::applySettings()
     }
 
     // The scale, from the student the sheet opens on.
-    const bool club = m_area.get(QStringLiteral("cuan")).startsWith(QStringLiteral("S"));
+    const bool club = isClubSubject(m_area);
     showLegend(club ? m_clubLegend : m_standardLegend);
     const Decimal threshold = Decimal::fromInt(club ? 6 : 7);
     const QString partialName = partialField(m_term, m_partial);

@@ -2,7 +2,6 @@
 
 #include "data/ClassTableFields.h"
 #include "data/Procedures.h"
-#include "data/StoredText.h"
 #include "rules/ExamFigures.h"
 #include "platform/services/Session.h"
 #include "platform/services/WorkbookSheet.h"
@@ -23,11 +22,6 @@ void grade(WorkbookSheet& s, int row, int column, const Decimal& v, const QStrin
 {
     s.setNumber(row, column, v);
     s.format(CellRange::cell(row, column), FormatPatch::number(v > Decimal() ? format : QStringLiteral("##.##")));
-}
-
-QString studentName(const WorkArea& cls)
-{
-    return withoutTrailingBlanks(cls.text(QStringLiteral("apellid"))) + u' ' + cls.text(QStringLiteral("nombres"));
 }
 
 // Heights and fonts of the title rows and the rows below.
@@ -130,7 +124,7 @@ void fillTermRegister(Session& session, WorkbookSheet& s, int term, bool belowSe
         ExamFigures f = examFigures(p[0], p[1], p[2], exam);
         if (!(p[0] > Decimal() && p[1] > Decimal() && p[2] > Decimal()))
             f.examPart = Decimal();  // the register shows no share without the three partials
-        s.setText(row, 1, studentName(cls));
+        s.setText(row, 1, workbookStudentName(cls));
         for (int k = 0; k < 3; ++k)
             grade(s, row, 2 + k, p[k]);
         grade(s, row, 5, f.average);
@@ -181,7 +175,7 @@ void fillYearSummary(Session& session, WorkbookSheet& s)
     int row = kFirstRow;
     for (cls.goTop(); !cls.eof(); cls.skip(), ++row) {
         const Decimal finalAverage = cls.number(finalAverageField());
-        s.setText(row, 1, studentName(cls));
+        s.setText(row, 1, workbookStudentName(cls));
         grade(s, row, 2, cls.number(termField(1)));
         grade(s, row, 3, cls.number(termField(2)));
         grade(s, row, 4, finalAverage);

@@ -39,6 +39,11 @@ Decimal reinforced(const Decimal& a, const Decimal& r)
 
 }  // namespace
 
+QString workbookStudentName(const WorkArea& cls)
+{
+    return withoutTrailingBlanks(cls.text(QStringLiteral("apellid"))) + u' ' + cls.text(QStringLiteral("nombres"));
+}
+
 TitleData readTitle(Session& session, WorkArea& cls)
 {
     TitleData t;
@@ -247,9 +252,7 @@ void fillSummary(Session& session, WorkbookSheet& s, int term, int partial)
     const QString behaviourName = letterField(term, partial);
     int row = 5;
     for (; !cls.eof(); cls.skip(), ++row) {
-        s.setText(row, 1,
-                  withoutTrailingBlanks(cls.text(QStringLiteral("apellid"))) + u' '
-                      + cls.text(QStringLiteral("nombres")));
+        s.setText(row, 1, workbookStudentName(cls));
         for (int k = 1; k <= 7; ++k) {
             const Decimal v = cls.number(k <= 6 ? gradeField(term, partial, k) : partialName);
             const int c = k + 1;

@@ -17,6 +17,10 @@ struct TitleData {
 };
 TitleData readTitle(Session& session, WorkArea& cls);
 
+// The student of the current record as the partial summary and the exam workbooks write it:
+// `apellid` without its trailing blanks, a blank, `nombres` as stored.
+QString workbookStudentName(const WorkArea& cls);
+
 // The evaluation register of term T, partial P with N = 6, 15 or 10 slots per insumo, from
 // the class grade table in work area 2 (read from its first record to its end, then left
 // at its first record), the section in area 3, the school settings, `tri` and the slot

@@ -85,7 +85,7 @@ bool calc_parcial(const Variables& vars, WorkArea& area, int term, int partial, 
     }
 
     // Club floor on the values the grade was computed from; the stored grade is the floored one.
-    if (area.get(QStringLiteral("cuan")).startsWith(QStringLiteral("S"))) {
+    if (isClubSubject(area)) {
         const Decimal six = Decimal::fromInt(6);
         for (int i = 0; i < 2; ++i)
             if (v[i] < six && !v[i].isZero() && !storeField(area, field[i], Value::number(Decimal()), error))
