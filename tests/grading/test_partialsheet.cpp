@@ -245,6 +245,7 @@ TEST_F(PartialSheetTest, EnabledRulesFollowTheSettings)
         {{QStringLiteral("S"), QStringLiteral("NO"), false}, true, false, true, false},
         {{QStringLiteral("x"), QStringLiteral("SIEMPRE"), false}, true, true, false, false},
         {{QString(), QString(), true}, false, false, true, true},
+        {{QStringLiteral("  "), QStringLiteral("SI"), true}, false, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((QStringLiteral("n3=") + c.s.n3 + QStringLiteral(" comp=") + c.s.comp).toStdString());

@@ -54,9 +54,9 @@ TEST(ReportNames, ChoiceAtThePrintButtons)
         const char* absences;
     };
     const Case cases[] = {
-        {"SI", "", "-2", "f-2"},  {"SI", "S", "-3", "f-3"},  {"SI ", "", "-2", "f-2"}, {"SIEMPRE", "S", "-3", "f-3"},
-        {"si", "", "c-3", "f-2"}, {"si", "S", "c-3", "f-3"}, {"NO", "", "c-3", "f-2"}, {"NO", "  ", "c-3", "f-2"},
-        {"", "S", "c-3", "f-3"},  {" SI", "", "c-3", "f-2"},
+        {"SI", "", "-2", "f-2"},  {"SI", "S", "-3", "f-3"},  {"SI ", "", "-2", "f-2"},  {"SIEMPRE", "S", "-3", "f-3"},
+        {"si", "", "c-3", "f-2"}, {"si", "S", "c-3", "f-3"}, {"NO", "", "c-3", "f-2"},  {"NO", "  ", "c-3", "f-2"},
+        {"", "S", "c-3", "f-3"},  {" SI", "", "c-3", "f-2"}, {"SI", "  ", "-2", "f-2"},
     };
     for (const Case& c : cases)
         for (int t = 1; t <= 2; ++t)
@@ -260,6 +260,22 @@ TEST_F(ReportTest, EveryNameOfTheCatalogueIsDrawn)
                     .contains(QStringLiteral("8.00 7.50 9.00 24.50 8.16 6.528 9.25 1.850 8.37")));
     EXPECT_TRUE(lineWith(printed(QStringLiteral("d_nota_pr")), QStringLiteral("Zambrano"))
                     .endsWith(QStringLiteral("8.37 9.40 8.88 SI")));
+}
+
+// The second term's exam report opens with the stored first-term grade, not the second's.
+TEST_F(ReportTest, SecondTermExamReportShowsTheFirstTermGradeFirst)
+{
+    open({student(QStringLiteral("Zambrano"), QStringLiteral("Ana"),
+                  {{"nota1", "7.00"},
+                   {"nota21", "8.04"},
+                   {"nota22", "8.04"},
+                   {"nota23", "8.04"},
+                   {"nota2ex", "9.20"},
+                   {"nota2", "8.27"},
+                   {"pro_not", "7.63"},
+                   {"suple_n", " "}})});
+    EXPECT_EQ(lineWith(printed(QStringLiteral("d_nota2e")), QStringLiteral("Zambrano")),
+              QStringLiteral("1 Zambrano Ana 7.00 8.04 8.04 8.04 24.12 8.04 6.432 9.20 1.840 8.27 7.63 SI"));
 }
 
 TEST_F(ReportTest, DirectAverageAboveTenPrintsAsTypedAndAbsencesFollowTheSetting)

@@ -8,6 +8,7 @@
 #include "support/ClassFixtures.h"
 #include "support/DbfReadDump.h"
 #include "support/FullDisk.h"
+#include "support/PrintValue.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ TEST(ExamFiguresTest, TermTotalAndTermGrade)
         {"0", "7.50", "9.00", "9.00", "0", "0"},
         {"9.99", "9.99", "9.98", "10", "9.98", "9.98"},    // 7.984 + 2.000
         {"7.01", "7.01", "7.02", "7.05", "7.01", "7.01"},  // 7.01 -> 5.608; 1.410; 7.018
+        {"8.00", "7.50", "9.00", "9.26", "8.38", "8.38"},  // 6.528 + 1.852 = 8.380
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.p1) + " " + c.exam);
