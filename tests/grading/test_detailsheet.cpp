@@ -11,7 +11,7 @@
 #include "platform/services/MessageService.h"
 #include "platform/services/Session.h"
 #include "platform/widgets/DateBox.h"
-#include "support/ClassFixtures.h"
+#include "support/ClassSession.h"
 #include "support/FullDisk.h"
 #include "support/GridTyping.h"
 #include "support/MemReadDump.h"
@@ -33,7 +33,6 @@ using namespace talvero;
 
 namespace {
 
-const QString kTable = QStringLiteral("01MAT01A.dbf");
 const QString kDetails = QStringLiteral("01MAT01A.mem");
 
 Decimal dec(const char* s)
@@ -45,15 +44,7 @@ Decimal dec(const char* s)
 test::ClassRecord pupil(const char* surnames, const char* names,
                         std::initializer_list<std::pair<const char*, const char*>> fields = {})
 {
-    test::ClassRecord r{{QStringLiteral("apellid"), QString::fromUtf8(surnames)},
-                        {QStringLiteral("nombres"), QString::fromUtf8(names)},
-                        {QStringLiteral("cod_mat"), QStringLiteral("MAT01")},
-                        {QStringLiteral("nom_mat"), QStringLiteral("Matemática")},
-                        {QStringLiteral("paral"), QStringLiteral("A")},
-                        {QStringLiteral("curso"), QStringLiteral("B1")}};
-    for (const auto& [f, v] : fields)
-        r[QString::fromLatin1(f)] = QString::fromLatin1(v);
-    return r;
+    return test::classStudent(QString::fromUtf8(surnames), QString::fromUtf8(names), fields);
 }
 
 class DetailSheetTest : public ::testing::Test {
@@ -75,29 +66,23 @@ protected:
     void openClass(std::vector<test::ClassRecord> records, int tr = 1, int parcial = 1,
                    const std::vector<test::MemVariable>& details = {})
     {
-        test::ClassTableOptions options;
-        options.reinforcementGroups = {1, 2, 3};
-        ASSERT_TRUE(test::writeClassTable(dir.filePath(kTable), records, options));
-        test::Assignment assignment;
-        assignment.tr = tr;
-        assignment.parcial = parcial;
-        ASSERT_TRUE(test::writeAssignments(dir.filePath(QStringLiteral("g_prof_tmp.dbf")), {assignment}));
+        test::ClassFolder folder{std::move(records)};
+        folder.table.reinforcementGroups = {1, 2, 3};
+        folder.assignment.tr = tr;
+        folder.assignment.parcial = parcial;
         if (!details.empty()) {
             ASSERT_TRUE(test::writeMem(dir.filePath(kDetails), details));
         }
-
-        session = std::make_unique<Session>(dir.path(), SystemSettings::defaults(), messages);
+        QString error;
+        session = test::openClassSession(dir.path(), messages, folder, &error);
+        ASSERT_TRUE(session) << error.toStdString();
         Variables& v = session->vars();
         v.set(QStringLiteral("puntos"), Value::number(Decimal::fromInt(10)));
         v.set(QStringLiteral("it_n3"), Value::text(QStringLiteral("S")));
         v.set(QStringLiteral("it_comp"), Value::text(QStringLiteral("SI")));
         v.set(QStringLiteral("it_8vo"), Value::text(QStringLiteral("Octavo Año  ")));
         v.set(QStringLiteral("filtro1"), Value::text(kDetails));
-        QString error;
         ASSERT_TRUE(SlotDetails::prepare(v, dir.filePath(kDetails), &error)) << error.toStdString();
-        ASSERT_TRUE(session->areas().open(1, dir.filePath(QStringLiteral("g_prof_tmp.dbf")), OpenMode::Shared, &error));
-        ASSERT_TRUE(session->areas().open(2, dir.filePath(kTable), OpenMode::Exclusive, &error)) << error.toStdString();
-        session->areas().select(2);
     }
 
     void show(const SlotSheet& s)
@@ -381,13 +366,13 @@ TEST_F(DetailSheetTest, AGradeThatCannotBeWrittenIsToldWithAStopBox)
 {
     openClass({pupil("A", "a", {{"ai1", "8.00"}, {"nota112", "8.00"}})});
     show(SlotSheet::insumo(2));
-    ASSERT_TRUE(test::actAsFullDisk(dir.filePath(kTable)));
+    ASSERT_TRUE(test::actAsFullDisk(dir.filePath(test::kClassTableFile)));
     typeSlot(0, 2, "6");
     key(Qt::Key_Tab);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.boxes.empty(); }, 2000));
     ASSERT_EQ(messages.boxes.size(), size_t(1));
     EXPECT_EQ(messages.boxes[0].icon, MsgIcon::Stop);
-    EXPECT_TRUE(messages.boxes[0].text.contains(kTable)) << messages.boxes[0].text.toStdString();
+    EXPECT_TRUE(messages.boxes[0].text.contains(test::kClassTableFile)) << messages.boxes[0].text.toStdString();
     EXPECT_EQ(num(1, "ai2"), Decimal());
     EXPECT_EQ(num(1, "nota112"), dec("8.00"));
 }

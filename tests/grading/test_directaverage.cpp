@@ -11,7 +11,7 @@
 #include "platform/widgets/GridModel.h"
 #include "platform/widgets/GridView.h"
 #include "platform/widgets/ReportPreview.h"
-#include "support/ClassFixtures.h"
+#include "support/ClassSession.h"
 #include "support/GridTyping.h"
 #include "support/DbfReadDump.h"
 #include "support/FullDisk.h"
@@ -45,7 +45,8 @@ struct FormSetup {
     int partial = 1;
     bool absences = true;  // em_falt
     int largo = 30;
-    const char* itPt = "10";  // the school's grade ceiling, which the form must not use
+    const char* itPt = "10";   // the school's grade ceiling, which the form must not use
+    std::vector<int> deleted;  // records marked deleted
 };
 
 enum class Way { Salir, Esc, CloseBox };
@@ -62,7 +63,7 @@ protected:
             session->areas().closeAll();
     }
 
-    QString tablePath() const { return dir.filePath(QStringLiteral("01MAT01A.dbf")); }
+    QString tablePath() const { return dir.filePath(test::kClassTableFile); }
 
     // Writes the class and opens it as "Ingreso Promedio" leaves it, then builds and shows the form.
     void open(const std::vector<test::ClassRecord>& records, const FormSetup& s = {})
@@ -70,30 +71,20 @@ protected:
         form.reset();
         if (session)
             session->areas().closeAll();
-        ASSERT_TRUE(test::writeClassTable(tablePath(), records));
-        test::Assignment assignment;
-        assignment.descrip = QStringLiteral("Educación Básica ");
-        assignment.tr = s.term;
-        assignment.parcial = s.partial;
-        ASSERT_TRUE(test::writeAssignments(dir.filePath(QStringLiteral("g_prof_tmp.dbf")), {assignment}));
-
-        session = std::make_unique<Session>(dir.path(), SystemSettings::defaults(), messages);
+        test::ClassFolder folder{records};
+        folder.table.deleted = s.deleted;
+        folder.assignment.descrip = QStringLiteral("Educación Básica ");
+        folder.assignment.tr = s.term;
+        folder.assignment.parcial = s.partial;
+        QString error;
+        session = test::openClassSession(dir.path(), messages, folder, &error);
+        ASSERT_TRUE(session) << error.toStdString();
         Variables& v = session->vars();
-        v.set(QStringLiteral("it_nombre"), Value::text(QStringLiteral(" Colegio Central ")));
-        v.set(QStringLiteral("it_anolec"), Value::text(QStringLiteral("2023-2024")));
-        v.set(QStringLiteral("tri"), Value::text(QStringLiteral("2do. Quimestre  Examen")));
+        test::setSchool(v, QStringLiteral("2do. Quimestre  Examen"));
         v.set(QStringLiteral("em_falt"), Value::logical(s.absences));
         v.set(QStringLiteral("largo"), Value::number(Decimal::fromInt(s.largo)));
         v.set(QStringLiteral("it_pt"), Value::number(*Decimal::parse(std::string_view(s.itPt))));
         v.set(QStringLiteral("puntos"), v.get(QStringLiteral("it_pt")));
-        v.set(QStringLiteral("it_8vo"), Value::text(QStringLiteral("Octavo Año ")));
-
-        QString error;
-        WorkAreas& areas = session->areas();
-        ASSERT_TRUE(areas.open(1, dir.filePath(QStringLiteral("g_prof_tmp.dbf")), OpenMode::Shared, &error))
-            << error.toStdString();
-        ASSERT_TRUE(areas.open(2, tablePath(), OpenMode::Exclusive, &error)) << error.toStdString();
-        areas.select(2);
         form = std::make_unique<DirectAverageWindow>(*session, s.term, s.partial);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -118,18 +109,20 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // Every record as python3-dbfread reads the file: field -> stored text, trimmed.
+    // Every record as python3-dbfread reads the file, the deleted ones after the live ones:
+    // field -> stored text, trimmed.
     std::vector<std::map<QString, QString>> readBack()
     {
         const test::DbfDump dump = test::dbfreadDump(tablePath());
         EXPECT_TRUE(dump.ok) << dump.error.toStdString();
         std::vector<std::map<QString, QString>> out;
-        for (const auto& r : dump.records) {
-            std::map<QString, QString> t;
-            for (const auto& [f, v] : r)
-                t[f] = v.trimmed();
-            out.push_back(t);
-        }
+        for (const auto* records : {&dump.records, &dump.deleted})
+            for (const auto& r : *records) {
+                std::map<QString, QString> t;
+                for (const auto& [f, v] : r)
+                    t[f] = v.trimmed();
+                out.push_back(t);
+            }
         return out;
     }
 
@@ -202,7 +195,7 @@ TEST_F(DirectAverageTest, OpensWithItsCaptionLabelsHeaderBoxesColumnsAndRowColou
 
 // What each way of closing leaves behind. Row 1 takes the typed value, still being typed when
 // the form closes; row 2 holds a grade above 10 from before; row 3 holds values above 10 in
-// fields the form does not bound.
+// fields the form does not bound; row 4, marked deleted, a grade above 10 too.
 struct BoundCase {
     const char* typed;
     const char* itPt;
@@ -221,10 +214,11 @@ TEST_P(DirectAverageClosingTest, PartialGradesAboveTenBecomeZeroWhateverTheCeili
     const std::vector<test::ClassRecord> records{
         student("Álvarez", {{"nota21", "9.00"}}),
         student("Benítez", {{"nota21", "12.50"}, {"disc21", "B"}, {"f21in", "4"}}),
-        student("Castro", {{"nota21", "9.99"}, {"nota211", "11.00"}, {"nota11", "11.00"}, {"nota2ex", "12.00"}})};
+        student("Castro", {{"nota21", "9.99"}, {"nota211", "11.00"}, {"nota11", "11.00"}, {"nota2ex", "12.00"}}),
+        student("Duarte", {{"nota21", "10.50"}})};
     for (const BoundCase& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " with it_pt " + c.itPt);
-        open(records, {2, 1, true, 30, c.itPt});
+        open(records, {2, 1, true, 30, c.itPt, {4}});
         const auto before = readBack();
         typeInto(0, Col::ColGrade, QString::fromLatin1(c.typed));
         closeBy(way);
@@ -236,7 +230,9 @@ TEST_P(DirectAverageClosingTest, PartialGradesAboveTenBecomeZeroWhateverTheCeili
         ASSERT_EQ(after.size(), before.size());
         const std::map<QString, QString> expect[] = {{{QStringLiteral("nota21"), QString::fromLatin1(c.stored)}},
                                                      {{QStringLiteral("nota21"), QStringLiteral("0.00")}},
-                                                     {}};
+                                                     {},
+                                                     {{QStringLiteral("nota21"), QStringLiteral("0.00")}}};
+        ASSERT_EQ(after.size(), std::size(expect));
         for (size_t i = 0; i < after.size(); ++i)
             for (const auto& [field, value] : before[i]) {
                 const auto changed = expect[i].find(field);

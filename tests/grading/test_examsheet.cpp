@@ -9,7 +9,7 @@
 #include "platform/widgets/GridDelegate.h"
 #include "platform/widgets/GridModel.h"
 #include "platform/widgets/GridView.h"
-#include "support/ClassFixtures.h"
+#include "support/ClassSession.h"
 #include "support/DbfReadDump.h"
 #include "support/FullDisk.h"
 #include "support/OpenerScript.h"
@@ -64,27 +64,17 @@ protected:
         sheet.reset();
         if (session)
             session->areas().closeAll();
-        ASSERT_TRUE(test::writeClassTable(dir.filePath(QStringLiteral("01MAT01A.dbf")), records));
-        test::Assignment assignment;
-        assignment.descrip = QStringLiteral("Educación Básica   ");
-        assignment.tr = term;
-        assignment.parcial = 4;
-        ASSERT_TRUE(test::writeAssignments(dir.filePath(QStringLiteral("g_prof_tmp.dbf")), {assignment}));
-        session = std::make_unique<Session>(dir.path(), SystemSettings::defaults(), messages);
-        Variables& v = session->vars();
-        v.set(QStringLiteral("it_nombre"), Value::text(QStringLiteral("  Colegio Central  ")));
-        v.set(QStringLiteral("it_anolec"), Value::text(QStringLiteral("2023-2024")));
-        v.set(QStringLiteral("tri"), Value::text(QStringLiteral("1er. Quimestre  1er. Parcial")));
-        v.set(QStringLiteral("puntos"), Value::number(Decimal::fromInt(10)));
-        v.set(QStringLiteral("largo"), Value::number(dec(largo)));
-        v.set(QStringLiteral("it_8vo"), Value::text(QStringLiteral("Octavo Año ")));
-        test::setGradeScales(v);
+        test::ClassFolder folder{records};
+        folder.assignment.descrip = QStringLiteral("Educación Básica   ");
+        folder.assignment.tr = term;
+        folder.assignment.parcial = 4;
         QString error;
-        ASSERT_TRUE(session->areas().open(1, dir.filePath(QStringLiteral("g_prof_tmp.dbf")), OpenMode::Shared, &error));
-        ASSERT_TRUE(session->areas().open(2, dir.filePath(QStringLiteral("01MAT01A.dbf")), OpenMode::Exclusive, &error))
-            << error.toStdString();
-        session->areas().select(2);
-        session->areas().current().goTop();
+        session = test::openClassSession(dir.path(), messages, folder, &error);
+        ASSERT_TRUE(session) << error.toStdString();
+        Variables& v = session->vars();
+        test::setSchool(v, QStringLiteral("1er. Quimestre  1er. Parcial"));
+        v.set(QStringLiteral("largo"), Value::number(dec(largo)));
+        test::setGradeScales(v);
         const QString openerDir = dir.filePath(QStringLiteral("opener"));
         QDir(openerDir).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(openerDir));
@@ -133,6 +123,16 @@ const std::vector<test::ClassRecord> kFirstTerm{
     student("Castro",
             {{"nota11", "0"}, {"nota12", "7.50"}, {"nota13", "9.00"}, {"nota1ex", "9.00"}, {"nota1", "6.99"}}),
 };
+
+// Term 2 before its exam: the partial grades 9.50, a term grade and a year closing stored
+// earlier; an exam of 9 makes them 9.40, 8.20 and " ".
+const test::ClassRecord kBeforeTheSecondExam = student("A", {{"nota1", "7.00"},
+                                                             {"nota21", "9.50"},
+                                                             {"nota22", "9.50"},
+                                                             {"nota23", "9.50"},
+                                                             {"nota2", "6.00"},
+                                                             {"pro_not", "6.50"},
+                                                             {"suple_n", "S"}});
 
 TEST_F(ExamSheetTest, EachTermShowsItsColumnsAndFigures)
 {
@@ -328,14 +328,7 @@ class ExamSheetLeaveTest : public ExamSheetTest, public ::testing::WithParamInte
 
 TEST_P(ExamSheetLeaveTest, EveryLeaveRunsTheRulesOnceAndFirst)
 {
-    open(2, {student("A", {{"nota1", "7.00"},
-                           {"nota21", "9.50"},
-                           {"nota22", "9.50"},
-                           {"nota23", "9.50"},
-                           {"nota2", "6.00"},
-                           {"pro_not", "6.50"},
-                           {"suple_n", "S"}}),
-             student("B", {{"nota1", "4.00"}, {"nota2", "5.00"}})});
+    open(2, {kBeforeTheSecondExam, student("B", {{"nota1", "4.00"}, {"nota2", "5.00"}})});
     const QString way = QString::fromLatin1(GetParam());
     QSignalSpy left(grid(), &Grid::cellLeft);
     typeExam(0, QStringLiteral("9"));
@@ -387,14 +380,7 @@ TEST_F(ExamSheetTest, EscAndTheCloseBoxStoreTheTypedExamAndComputeNothing)
 {
     for (const bool escape : {true, false}) {
         SCOPED_TRACE(escape ? "esc" : "close box");
-        open(2, {student("A", {{"nota1", "7.00"},
-                               {"nota21", "9.50"},
-                               {"nota22", "9.50"},
-                               {"nota23", "9.50"},
-                               {"nota2", "6.00"},
-                               {"pro_not", "6.50"},
-                               {"suple_n", "S"}}),
-                 student("B")});
+        open(2, {kBeforeTheSecondExam, student("B")});
         typeExam(0, QStringLiteral("9"));
         ASSERT_TRUE(area().goTo(1));
         if (escape)
@@ -457,7 +443,7 @@ TEST_F(ExamSheetTest, TheSecondTermSheetGrowsWithATallMainWindow)
 TEST_F(ExamSheetTest, AnExamThatCannotBeWrittenIsToldWithAStopBox)
 {
     open(1, kFirstTerm);
-    ASSERT_TRUE(test::actAsFullDisk(dir.filePath(QStringLiteral("01MAT01A.dbf"))));
+    ASSERT_TRUE(test::actAsFullDisk(dir.filePath(test::kClassTableFile)));
     typeExam(1, QStringLiteral("9"));
     tab();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.boxes.empty(); }, 2000));

@@ -11,7 +11,7 @@
 #include "platform/widgets/GridView.h"
 #include "platform/services/MessageService.h"
 #include "platform/services/Session.h"
-#include "support/ClassFixtures.h"
+#include "support/ClassSession.h"
 #include "support/GradeScales.h"
 #include "support/GridTyping.h"
 #include "support/TestApplication.h"
@@ -104,31 +104,19 @@ protected:
     {
         if (!records.empty() && !records[0].count(QStringLiteral("cuan")))
             records[0][QStringLiteral("cuan")] = s.firstCuan;
-        ASSERT_TRUE(test::writeClassTable(dir.filePath(QStringLiteral("01MAT01A.dbf")), records));
-        test::Assignment assignment;
-        assignment.descrip = QStringLiteral("Educación Básica");
-        assignment.tr = term;
-        assignment.parcial = partial;
-        ASSERT_TRUE(test::writeAssignments(dir.filePath(QStringLiteral("g_prof_tmp.dbf")), {assignment}));
-
-        session = std::make_unique<Session>(dir.path(), SystemSettings::defaults(), messages);
+        test::ClassFolder folder{std::move(records)};
+        folder.assignment.descrip = QStringLiteral("Educación Básica");
+        folder.assignment.tr = term;
+        folder.assignment.parcial = partial;
+        QString error;
+        session = test::openClassSession(dir.path(), messages, folder, &error);
+        ASSERT_TRUE(session) << error.toStdString();
         Variables& v = session->vars();
-        v.set(QStringLiteral("it_nombre"), Value::text(QStringLiteral("  Colegio Central  ")));
-        v.set(QStringLiteral("it_anolec"), Value::text(QStringLiteral("2023-2024")));
-        v.set(QStringLiteral("tri"), Value::text(QStringLiteral("2do. Quimestre  Examen")));
+        test::setSchool(v, QStringLiteral("2do. Quimestre  Examen"));
         v.set(QStringLiteral("it_n3"), Value::text(s.n3));
         v.set(QStringLiteral("it_comp"), Value::text(s.comp));
         v.set(QStringLiteral("em_falt"), Value::logical(s.absences));
-        v.set(QStringLiteral("puntos"), Value::number(Decimal::fromInt(10)));
-        v.set(QStringLiteral("it_8vo"), Value::text(QStringLiteral("Octavo Año ")));
         test::setGradeScales(v);
-        QString error;
-        ASSERT_TRUE(session->areas().open(1, dir.filePath(QStringLiteral("g_prof_tmp.dbf")), OpenMode::Shared, &error))
-            << error.toStdString();
-        ASSERT_TRUE(session->areas().open(2, dir.filePath(QStringLiteral("01MAT01A.dbf")), OpenMode::Exclusive, &error))
-            << error.toStdString();
-        session->areas().select(2);
-        session->areas().current().goTop();
         sheet = std::make_unique<PartialSheetWindow>(*session, term, partial);
         sheet->setWindowState(Qt::WindowNoState);
         sheet->resize(1200, 700);
@@ -458,7 +446,7 @@ TEST_F(PartialSheetTest, SalirRecomputesEveryStudentWithoutTheCapAndCloses)
     EXPECT_EQ(num(3, "nota11"), Decimal());  // below 7 without reinforcement
     EXPECT_TRUE(area().eof());
     session->areas().close(2);
-    EXPECT_EQ(dbfreadColumn(dir.filePath(QStringLiteral("01MAT01A.dbf")), QStringLiteral("nota11")),
+    EXPECT_EQ(dbfreadColumn(dir.filePath(test::kClassTableFile), QStringLiteral("nota11")),
               (QStringList{QStringLiteral("8.50"), QStringLiteral("9.75"), QStringLiteral("0.00")}));
 }
 
@@ -524,7 +512,7 @@ TEST_F(PartialSheetTest, AGradeThatCannotBeWrittenIsToldWithAStopBox)
 {
     open({}, kTwo);
     // From here on the table's file behaves as a full disk.
-    ASSERT_TRUE(test::actAsFullDisk(dir.filePath(QStringLiteral("01MAT01A.dbf"))));
+    ASSERT_TRUE(test::actAsFullDisk(dir.filePath(test::kClassTableFile)));
 
     typeInto(0, Col::ColIns1, QStringLiteral("7"));
     tab();
@@ -548,7 +536,7 @@ TEST_F(PartialSheetTest, AGradeThatCannotBeWrittenOnEscIsToldAfterTheSheetHasGon
             session->areas().closeAll();
         messages.boxes.clear();
         open({}, kTwo);
-        ASSERT_TRUE(test::actAsFullDisk(dir.filePath(QStringLiteral("01MAT01A.dbf"))));
+        ASSERT_TRUE(test::actAsFullDisk(dir.filePath(test::kClassTableFile)));
         typeInto(0, Col::ColIns1, QStringLiteral("7"));
         if (escape)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);

@@ -8,7 +8,8 @@
 #include "platform/services/Session.h"
 #include "platform/widgets/ReportPreview.h"
 #include "platform/widgets/ReportRenderer.h"
-#include "support/ClassFixtures.h"
+#include "support/ClassSession.h"
+#include "support/GradeScales.h"
 #include "support/TestApplication.h"
 
 #include <QDialog>
@@ -29,19 +30,12 @@ Decimal dec(const char* s)
     return *Decimal::parse(std::string_view(s));
 }
 
+// A student of the class whose records name the teacher.
 test::ClassRecord student(const QString& surnames, const QString& names,
                           std::initializer_list<std::pair<const char*, const char*>> fields = {})
 {
-    test::ClassRecord r{{QStringLiteral("apellid"), surnames},
-                        {QStringLiteral("nombres"), names},
-                        {QStringLiteral("cod_ext"), QStringLiteral("01")},
-                        {QStringLiteral("cod_mat"), QStringLiteral("MAT01")},
-                        {QStringLiteral("nom_mat"), QStringLiteral("Matemática")},
-                        {QStringLiteral("nom_pro"), QStringLiteral("Lcdo. Ramón Núñez Peña")},
-                        {QStringLiteral("paral"), QStringLiteral("A")},
-                        {QStringLiteral("curso"), QStringLiteral("B1")}};
-    for (const auto& [f, v] : fields)
-        r[QString::fromLatin1(f)] = QString::fromUtf8(v);
+    test::ClassRecord r = test::classStudent(surnames, names, fields);
+    r.emplace(QStringLiteral("nom_pro"), QStringLiteral("Lcdo. Ramón Núñez Peña"));
     return r;
 }
 
@@ -119,47 +113,22 @@ protected:
 
     void open(const std::vector<test::ClassRecord>& records, std::vector<int> deleted = {}, bool absences = true)
     {
-        test::ClassTableOptions options;
-        options.deleted = std::move(deleted);
-        ASSERT_TRUE(test::writeClassTable(dir.filePath(QStringLiteral("01MAT01A.dbf")), records, options));
-        ASSERT_TRUE(test::writeAssignments(dir.filePath(QStringLiteral("g_prof_tmp.dbf")), {test::Assignment{}}));
-        ASSERT_TRUE(test::writeSections(dir.filePath(QStringLiteral("g_exten.dbf")),
-                                        {{QStringLiteral("00"), QStringLiteral("Otra")},
-                                         {QStringLiteral("01"), QStringLiteral("Matutina")}}));
-        session = std::make_unique<Session>(dir.path(), SystemSettings::defaults(), messages);
+        test::ClassFolder folder{records};
+        folder.table.deleted = std::move(deleted);
+        folder.sections = {{QStringLiteral("00"), QStringLiteral("Otra")},
+                           {QStringLiteral("01"), QStringLiteral("Matutina")}};
+        QString error;
+        session = test::openClassSession(dir.path(), messages, folder, &error);
+        ASSERT_TRUE(session) << error.toStdString();
         Variables& v = session->vars();
-        const std::pair<const char*, const char*> texts[] = {{"it_nombre", "  Colegio Central  "},
-                                                             {"it_anolec", "2023-2024"},
-                                                             {"tri", "1er. Quimestre  1er. Parcial"},
-                                                             {"it_8vo", "Octavo Año"},
-                                                             {"it_rector", "Dra. Elena Ríos"},
-                                                             {"it_rec1", "Rectora"},
-                                                             {"it_secre", "Sr. Pablo Vera"},
-                                                             {"it_sec1", "Secretario"},
-                                                             {"it_s1", "DAR"},
-                                                             {"it_s2", "AAR"},
-                                                             {"it_s3", "PAR"},
-                                                             {"it_s4", "NAR"},
-                                                             {"it_comp", "SI"},
-                                                             {"it_n3", ""}};
+        test::setSchool(v, QStringLiteral("1er. Quimestre  1er. Parcial"));
+        test::setGradeScales(v);
+        const std::pair<const char*, const char*> texts[] = {
+            {"it_rector", "Dra. Elena Ríos"}, {"it_rec1", "Rectora"}, {"it_secre", "Sr. Pablo Vera"},
+            {"it_sec1", "Secretario"},        {"it_comp", "SI"},      {"it_n3", ""}};
         for (const auto& [name, value] : texts)
             v.set(QString::fromLatin1(name), Value::text(QString::fromUtf8(value)));
-        const std::pair<const char*, const char*> scale[] = {
-            {"it_s0", "9"}, {"it_mb0", "7"}, {"it_b0", "4.01"}, {"it_r0", "0.01"}};
-        for (const auto& [name, value] : scale)
-            v.set(QString::fromLatin1(name), Value::number(dec(value)));
         v.set(QStringLiteral("em_falt"), Value::logical(absences));
-        QString error;
-        WorkAreas& a = session->areas();
-        ASSERT_TRUE(a.open(area::kAssignments, dir.filePath(QStringLiteral("g_prof_tmp.dbf")), OpenMode::Shared,
-                           &error));
-        ASSERT_TRUE(a.open(area::kClassTable, dir.filePath(QStringLiteral("01MAT01A.dbf")), OpenMode::Exclusive,
-                           &error));
-        ASSERT_TRUE(a.open(area::kSections, dir.filePath(QStringLiteral("g_exten.dbf")), OpenMode::Shared, &error));
-        a.area(area::kSections)->setOrder(QStringLiteral("cod_ext"));
-        a.area(area::kClassTable)->setRelation(QStringLiteral("cod_ext"), area::kSections);
-        a.select(area::kClassTable);
-        a.current().goTop();
     }
 
     // The report printed through the print path into a PDF, as pdftotext -layout reads it.
