@@ -22,6 +22,9 @@ a worker process that holds the accessibility client (it connects once per proce
         d.key(win, 'Escape')   # xdotool key names, sent to that window
         d.close_window(win)    # what the close box does (WM_DELETE_WINDOW)
         m = d.wait_message()   # {'title':..., 'text':..., 'buttons': [...]} of a box
+        box = d.wait_box('Seguro')   # the box whose text holds this, past boxes still closing
+        d.answer(box, harness.YES)   # the first of these captions that the box shows
+        boxes = d.answer_boxes([('Seguro', harness.YES), ('Listo', harness.OK)])  # in turn
         d.status()             # the status window's text, or None
         d.press(m['title'], 'Aceptar')
         rc = d.wait_exit()     # the program's exit code (fails after the timeout)
@@ -66,6 +69,9 @@ import fixtures  # noqa: E402,F401  (re-exported for tests)
 
 PYTHON = '/usr/bin/python3'
 TIMEOUT = 20.0
+# The captions of a box's standard buttons, Spanish or not, with or without their mnemonic.
+OK = ('Aceptar', 'OK', '&Aceptar', '&OK')
+YES = ('Sí', '&Sí', 'Yes', '&Yes')
 # The first line of a report of the address, leak or undefined-behaviour sanitizer.
 SANITIZER_REPORT = re.compile(r'^==\d+==ERROR: \w+Sanitizer|: runtime error: ', re.M)
 
@@ -367,6 +373,38 @@ class Desktop:
     def wait_message(self, timeout=TIMEOUT):
         """The first message box shown: {'title', 'text', 'buttons'}."""
         return self._call('wait_message', timeout=timeout)
+
+    def wait_box(self, part, timeout=TIMEOUT):
+        """The message box whose text holds `part` (the one before may still be closing)."""
+        deadline = time.time() + timeout
+        last = None
+        while time.time() < deadline:
+            try:
+                last = self.wait_message(timeout=2)
+                if part in last['text']:
+                    return last
+            except Failure:
+                pass
+            time.sleep(0.2)
+        raise Failure('no box with %r; last: %r; windows: %r' % (part, last, self.windows()))
+
+    def answer(self, box, captions):
+        """Presses the first of `captions` (e.g. OK, YES) that the box shows."""
+        for c in captions:
+            if c in box['buttons']:
+                self.press(box['title'], c)
+                return
+        raise Failure('none of %r in %r' % (captions, box['buttons']))
+
+    def answer_boxes(self, answers, timeout=TIMEOUT):
+        """Answers the boxes as they come: `answers` are (text part, captions) pairs in order.
+        Returns the boxes seen."""
+        boxes = []
+        for part, captions in answers:
+            box = self.wait_box(part, timeout=timeout)
+            boxes.append(box)
+            self.answer(box, captions)
+        return boxes
 
     def status(self):
         """The status window's text, or None when it is not shown. (A program busy in

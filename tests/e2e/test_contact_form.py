@@ -8,9 +8,9 @@ import os
 import unittest
 
 import harness
-from harness import fixtures
+from harness import OK, YES, fixtures
 import test_submission
-from test_submission import ACCOUNT, OK, PASSWORD, YES, press_one, wait_box
+from test_submission import ACCOUNT, PASSWORD
 
 TITLE = 'Email'
 SEND = ' Enviar Email a Orvane Bastreno Diseñador del Sistema TALVERO'
@@ -38,7 +38,6 @@ class ContactFormEndToEnd(unittest.TestCase):
         folder = os.path.join(base, 'Docente')
         fixtures.write_teacher_folder(folder, mail={'em_prof': 'ana.docente@colegio.test'})
         before = harness.snapshot(folder)
-        boxes = []
         with harness.Desktop() as d:
             write_settings(d.home, settings(base))
             d.start(folder, args=('--form', 'mensaje'))
@@ -50,10 +49,7 @@ class ContactFormEndToEnd(unittest.TestCase):
                 d.type_text(win, line)
             d.type_text(win, '\tAna Peña\tana@correo.test\t0991234567')
             d.press(win, SEND)
-            for part, captions in answers:
-                box = wait_box(d, part, timeout=60)
-                boxes.append(box)
-                press_one(d, box, captions)
+            boxes = d.answer_boxes(answers, timeout=60)
             self.assertEqual(d.wait_exit(), 0)
             output = d.output()
         self.assertNotIn(PASSWORD, output)

@@ -17,8 +17,8 @@ SERVER = os.path.join(harness.SOURCE, 'tests', 'support', 'smtp_server.py')
 ACCOUNT = 'secretaria@colegio.test'
 PASSWORD = 'Clave-De-Envio-e2e'
 PRODUCT = 'soporte@talvero.test'
-OK = ('Aceptar', 'OK', '&Aceptar', '&OK')
-YES = ('Sí', '&Sí', 'Yes', '&Yes')
+OK = harness.OK
+YES = harness.YES
 
 
 def expected_entries(folder):
@@ -46,29 +46,6 @@ def zip_comment(archive):
     return out.splitlines()[1].strip() if len(out.splitlines()) > 1 else ''
 
 
-def wait_box(d, part, timeout=harness.TIMEOUT):
-    """The message box whose text holds `part` (the one before may still be closing)."""
-    deadline = time.time() + timeout
-    last = None
-    while time.time() < deadline:
-        try:
-            last = d.wait_message(timeout=2)
-            if part in last['text']:
-                return last
-        except harness.Failure:
-            pass
-        time.sleep(0.2)
-    raise harness.Failure('no box with %r; last: %r; windows: %r' % (part, last, d.windows()))
-
-
-def press_one(d, box, captions):
-    for c in captions:
-        if c in box['buttons']:
-            d.press(box['title'], c)
-            return
-    raise harness.Failure('none of %r in %r' % (captions, box['buttons']))
-
-
 class SubmissionEndToEnd(unittest.TestCase):
     def check_archive(self, folder, archive):
         self.assertEqual(zip_entries(archive), expected_entries(folder))
@@ -86,11 +63,11 @@ class SubmissionEndToEnd(unittest.TestCase):
             panel = d.wait_window(contains=' - 2023-2024')
             d.press(panel, 'Comprimir Archivos')
             archive = os.path.join(folder, '1Q1P-Lcdo.-0042.zip')
-            box = wait_box(d, 'Archivo creado ->')
+            box = d.wait_box('Archivo creado ->')
             self.assertEqual(box['title'], 'Orvane B.')
             self.assertIn('NOTA: Enviar este archivo desde su correo a secretaría', box['text'])
             self.assertEqual(box['text'].count(archive), 2, box['text'])
-            press_one(d, box, OK)
+            d.answer(box, OK)
             self.assertEqual(d.wait_exit(), 0)
         changes = harness.changed(before, harness.snapshot(folder))
         self.assertEqual(changes['added'], ['1Q1P-Lcdo.-0042.zip'])
@@ -120,7 +97,7 @@ class SubmissionEndToEnd(unittest.TestCase):
             d.start(folder)
             panel = d.wait_window(contains=' - 2023-2024')
             d.press(panel, 'Comprimir Archivos')
-            press_one(d, wait_box(d, 'Archivo creado ->'), OK)
+            d.answer(d.wait_box('Archivo creado ->'), OK)
             self.assertEqual(d.wait_exit(), 0)
         archive = os.path.join(folder, '1Q1P-Lcdo.-0042.zip')
         # zipinfo -T: "-rw-r--r--  3.0 unx  1234 bx defN 20240315.102030 name", names as stored.
@@ -145,10 +122,10 @@ class SubmissionEndToEnd(unittest.TestCase):
             d.start(folder)
             panel = d.wait_window(contains=' - 2023-2024')
             d.press(panel, 'Comprimir Archivos')
-            box = wait_box(d, 'NO debe contener el signo |')
+            box = d.wait_box('NO debe contener el signo |')
             self.assertEqual(box['title'], 'Orvane B.')
             self.assertIn(folder + '/', box['text'])
-            press_one(d, box, OK)
+            d.answer(box, OK)
             self.assertTrue(d.running())
             self.assertEqual(harness.changed(before, harness.snapshot(base)),
                              {'added': [], 'removed': [], 'changed': []})
@@ -184,16 +161,12 @@ class SubmissionEndToEnd(unittest.TestCase):
         fixtures.write_teacher_folder(folder, mail={'em_mail': ACCOUNT, 'em_pass': password,
                                                     'em_smtp': '127.0.0.1', 'em_pto': port})
         before = harness.snapshot(folder)
-        boxes = []
         with harness.Desktop() as d:
             write_settings(d.home, port, ca)
             d.start(folder)
             panel = d.wait_window(contains=' - 2023-2024')
             d.press(panel, ' Enviar Notas por eMail a Secretaría')
-            for part, captions in answers:
-                box = wait_box(d, part, timeout=60)
-                boxes.append(box)
-                press_one(d, box, captions)
+            boxes = d.answer_boxes(answers, timeout=60)
             self.assertEqual(d.wait_exit(), 0)
             output = d.output()
         for b in boxes:

@@ -9,8 +9,7 @@ import time
 import unittest
 
 import harness
-from harness import fixtures
-from test_submission import OK, press_one, wait_box
+from harness import OK, fixtures
 
 TITLE = 'Gestor de respaldo en Zip'
 
@@ -30,13 +29,13 @@ class ZipWindowEndToEnd(unittest.TestCase):
             d.key(dialog, 'Return')
             d.wait_gone('Agregar Archivo')
             d.press(win, 'Comprimir')
-            box = wait_box(d, 'A continuación se inicia el proceso de respando')
+            box = d.wait_box('A continuación se inicia el proceso de respando')
             self.assertEqual(box['title'], 'Inicio')
-            press_one(d, box, OK)
-            box = wait_box(d, 'TERMINADO ')
+            d.answer(box, OK)
+            box = d.wait_box('TERMINADO ')
             self.assertEqual(box['title'], 'Terminado')
             self.assertIn('Procesados 1 archivos', box['text'])
-            press_one(d, box, OK)
+            d.answer(box, OK)
             d.wait_gone('Terminado')
             d.press(win, 'Cerrar')
             self.assertEqual(d.wait_exit(), 0)
