@@ -4,6 +4,7 @@
 #include "data/Procedures.h"
 #include "data/SlotDetails.h"
 #include "data/StoredText.h"
+#include "data/WholeNumber.h"
 #include "rules/GradeRules.h"
 #include "platform/services/Session.h"
 #include "platform/widgets/DateBox.h"
@@ -32,17 +33,6 @@ SheetFrame::Window windowFor(const SlotSheet& sheet)
     return {SheetFrame::Size::Maximised, true, true};
 }
 
-// tr or parcial of the current assignment as a whole number; 0 when there is none.
-int assignmentNumber(Session& session, const QString& field)
-{
-    const WorkArea* assignments = session.areas().area(area::kAssignments);
-    if (!assignments || !assignments->isOpen())
-        return 0;
-    const Value v = assignments->get(field);
-    const Decimal d = v.kind() == ValueKind::Text ? Decimal::parse(v.asText()).value_or(Decimal()) : v.asNumber();
-    return d.toString().toInt();
-}
-
 }  // namespace
 
 DetailSheetWindow::DetailSheetWindow(Session& session, const SlotSheet& sheet, QWidget* parent)
@@ -50,8 +40,8 @@ DetailSheetWindow::DetailSheetWindow(Session& session, const SlotSheet& sheet, Q
 {
     setObjectName(sheet.formName());
     setWindowTitle(sheet.caption());
-    m_term = assignmentNumber(session, QStringLiteral("tr"));
-    m_partial = assignmentNumber(session, QStringLiteral("parcial"));
+    m_term = assignmentNumber(*session.areas().area(area::kAssignments), QStringLiteral("tr"));
+    m_partial = assignmentNumber(*session.areas().area(area::kAssignments), QStringLiteral("parcial"));
 
     m_codeBox = addHeaderBox(QStringLiteral("cod_mat"), 0, 90);
     m_nameBox = addHeaderBox(QStringLiteral("nom_mat"), 2);

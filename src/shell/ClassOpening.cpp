@@ -1,13 +1,13 @@
 #include "shell/ClassOpening.h"
 
 #include "data/SlotDetails.h"
+#include "data/WholeNumber.h"
 #include "grading/DirectAverage.h"
 #include "grading/ExamSheet.h"
 #include "grading/PartialSheet.h"
 #include "platform/services/Session.h"
 #include "shell/ClassOpeningRules.h"
 #include "shell/ClassOpeningRun.h"
-#include "shell/WholeNumber.h"
 
 #include <optional>
 
@@ -20,12 +20,6 @@ const QString kMissingTable =
 const QString kEmptyTable = QStringLiteral("Nomina en blanco mal cargado el paralelo");
 const QString kNoCeiling = QStringLiteral("El archivo G_INSTIT.MEM no tiene la nota máxima it_pt como número\r"
                                           "Acudir a Secretaría");
-
-// tr or parcial of the current assignment; 0 when it is not a whole number.
-int assignmentNumber(const WorkArea& area, const QString& field)
-{
-    return wholeNumber(area.get(field)).value_or(0);
-}
 
 // The variables of one class opening, released on every way out of it.
 class OpeningVariables {

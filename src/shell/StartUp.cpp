@@ -2,11 +2,11 @@
 
 #include "data/Procedures.h"
 #include "data/StoredText.h"
+#include "data/WholeNumber.h"
 #include "platform/widgets/Pictures.h"
 #include "platform/services/Session.h"
 #include "platform/services/SpreadsheetHandOver.h"
 #include "shell/MainWindow.h"
-#include "shell/WholeNumber.h"
 
 #include <QCoreApplication>
 #include <QDate>

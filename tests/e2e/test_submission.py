@@ -93,6 +93,16 @@ class SubmissionEndToEnd(unittest.TestCase):
             os.utime(os.path.join(raw, n), (when, when))
             dated[n] = time.strftime('%Y%m%d.%H%M%S', time.localtime(when)).encode()
             when -= 86400 + 3602
+        # A subfolder left by an earlier run: a stale copy named in that code page, and a link
+        # to a file outside, which must survive the clean-up.
+        stale = os.path.join(raw, b'1Q1P-Lcdo.-0042')
+        os.makedirs(os.path.join(stale, b'sub\xf1'))
+        with open(os.path.join(stale, b'0MU\xd1OZ.dbf'), 'wb') as fh:
+            fh.write(b'stale copy')
+        outside = os.path.join(os.path.dirname(raw), b'fuera.dbf')
+        with open(outside, 'wb') as fh:
+            fh.write(b'kept outside')
+        os.symlink(outside, os.path.join(stale, b'sub\xf1', b'enlace.dbf'))
         with harness.Desktop() as d:
             d.start(folder)
             panel = d.wait_window(contains=' - 2023-2024')
@@ -108,6 +118,11 @@ class SubmissionEndToEnd(unittest.TestCase):
             if len(f) == 8 and f[0].startswith(b'-'):
                 listed[f[7]] = f[6]
         self.assertEqual(listed, dated)
+        self.assertEqual(subprocess.run(['unzip', '-p', archive, b'0MU\xd1OZ.dbf'], capture_output=True,
+                                        check=True).stdout, b'tabla 0MU\xd1OZ.dbf')
+        self.assertFalse(os.path.lexists(stale))
+        with open(outside, 'rb') as fh:
+            self.assertEqual(fh.read(), b'kept outside')
 
     def test_a_folder_path_with_a_bar_is_refused(self):
         base = harness.new_folder('barra')

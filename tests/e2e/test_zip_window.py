@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The zip manager window on the built program (--form interface): the name refusal that
-closes itself, an archive built from a file picked in Qt's file dialog, read with zipinfo
-and unzip -t."""
+closes itself, an archive built from a file picked in Qt's file dialog (its namesakes in
+other case left out), read with zipinfo and unzip."""
 
 import os
 import subprocess
@@ -18,6 +18,10 @@ class ZipWindowEndToEnd(unittest.TestCase):
     def test_builds_an_archive_from_the_window(self):
         folder = os.path.join(harness.new_folder('zipwin'), 'Docente')
         fixtures.write_teacher_folder(folder, mail=None)
+        # Namesakes that differ in case only are other files: they stay out.
+        for name in ('G_PROF_TMP.DBF', 'g_Prof_Tmp.dbf'):
+            with open(os.path.join(folder, name), 'wb') as fh:
+                fh.write(b'namesake')
         with harness.Desktop() as d:
             d.start(folder, args=('--form', 'interface'))
             win = d.wait_window(title=TITLE)
@@ -56,6 +60,9 @@ class ZipWindowEndToEnd(unittest.TestCase):
         archive = os.path.join(folder, 'Respaldo.zip')
         listed = subprocess.run(['zipinfo', '-1', archive], capture_output=True, check=True)
         self.assertEqual(listed.stdout.decode().split(), ['g_prof_tmp.dbf'])
+        with open(os.path.join(folder, 'g_prof_tmp.dbf'), 'rb') as fh:
+            self.assertEqual(subprocess.run(['unzip', '-p', archive, 'g_prof_tmp.dbf'], capture_output=True,
+                                            check=True).stdout, fh.read())
         tested = subprocess.run(['unzip', '-t', archive], capture_output=True)
         self.assertEqual(tested.returncode, 0, tested.stdout)
 

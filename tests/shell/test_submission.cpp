@@ -1,3 +1,4 @@
+#include "platform/services/FolderCopy.h"
 #include "platform/services/MessageService.h"
 #include "platform/services/Session.h"
 #include "platform/services/ZipBackend.h"
@@ -124,7 +125,11 @@ protected:
         m_settings.probeAddress = u"127.0.0.1:"_qs + QString::number(m_probe.port());
         m_settings.productAccount = kProduct;
     }
-    void TearDown() override { ZipBackend::setCurrent(nullptr); }
+    void TearDown() override
+    {
+        ZipBackend::setCurrent(nullptr);
+        removeFolder(m_tmp.path());  // names in another code page included
+    }
 
     void writeFolder(const QJsonObject& extra = {})
     {
@@ -245,37 +250,6 @@ TEST_F(SubmissionTest, ArchiveButtonPacksEveryTableAndKeepsTheArchive)
         EXPECT_FALSE(m_session->areas().area(a)->isOpen()) << a;
 }
 
-TEST(SubmissionTerm, TagAndTextOfEveryTermAndPartial)
-{
-    struct Case {
-        const char* tr;
-        const char* parcial;
-        const char* tag;
-        const char* text;
-    } cases[] = {
-        {"1", "1", "1Q1P-", "1er. Quimestre; 1er. Parcial"},
-        {"1", "2", "1Q2P-", "1er. Quimestre; 2do. Parcial"},
-        {"1", "3", "1Q3P-", "1er. Quimestre; 3er. Parcial"},
-        {"1", "4", "1QEX-", "1er. Quimestre; Examen"},
-        {"2", "1", "2Q1P-", "2do. Quimestre; 1er. Parcial"},
-        {"2", "2", "2Q2P-", "2do. Quimestre; 2do. Parcial"},
-        {"2", "3", "2Q3P-", "2do. Quimestre; 3er. Parcial"},
-        {"2", "4", "2QEX-", "2do. Quimestre; Examen"},
-        // Outside the table: neither tag nor text.
-        {"3", "1", "", ""},
-        {"1", "5", "", ""},
-        {"0", "0", "", ""},
-        {"1.5", "1", "", ""},
-        {"1", "2.01", "", ""},
-    };
-    for (const Case& c : cases) {
-        const SubmissionTerm t = submissionTerm(*Decimal::parse(std::string_view(c.tr)),
-                                                *Decimal::parse(std::string_view(c.parcial)));
-        EXPECT_EQ(t.tag, QString::fromUtf8(c.tag)) << c.tr << " " << c.parcial;
-        EXPECT_EQ(t.text, QString::fromUtf8(c.text)) << c.tr << " " << c.parcial;
-    }
-}
-
 TEST_F(SubmissionTest, NamesFollowTheCurrentRowAndStayInsideTheFolder)
 {
     struct Case {
@@ -338,18 +312,68 @@ TEST_F(SubmissionTest, ArchiveButtonSaysSoWhenNoArchiveWasWritten)
     expectNothingLeft(before);
 }
 
-TEST_F(SubmissionTest, AFileInTheSubfolderPlaceIsLeftAlone)
+// A subfolder left by an earlier run, holding a copy named in another code page, a folder
+// and links to the teacher's files: all of it goes (the links' targets stay) before the
+// copies, and the archive holds the fresh copy of every table.
+TEST_F(SubmissionTest, AStaleSubfolderIsEmptiedByTheBytesOfItsNames)
+{
+    writeFolder();
+    const QByteArray table("0\xe1rbol.dbf");
+    writeRaw(rawPath(m_folder, table), "the teacher's table");
+    const QString sub = m_folder + u"/1Q1P-Lcdo.-0042"_qs;
+    ASSERT_TRUE(QDir().mkpath(sub + u"/resto"_qs));
+    writeRaw(rawPath(sub, table), "stale copy");
+    writeRaw(rawPath(sub, "resto/g_\xd1.dbf"), "stale");
+    const QString outside = m_tmp.path() + u"/fuera.dbf"_qs;
+    writeFile(outside, "kept outside");
+    ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), rawPath(sub, "0enlace.dbf").constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(m_folder).constData(), rawPath(sub, "resto/arriba").constData()), 0);
+    QList<QByteArray> expected;
+    for (const QByteArray& n : rawNames(m_folder)) {
+        const QByteArray l = n.toLower();
+        if ((l.startsWith('0') || l.startsWith("g_")) && (l.endsWith(".dbf") || l == "g_instit.mem"))
+            expected << n;
+    }
+    ASSERT_TRUE(expected.contains(table) && expected.size() > 4);
+    openSession();
+
+    EXPECT_TRUE(comprimirArchivos(*m_session, nullptr));
+    ASSERT_EQ(m_msgs.boxes.size(), 1u);
+    EXPECT_TRUE(m_msgs.boxes[0].text.startsWith(u"Archivo creado ->"_qs)) << m_msgs.boxes[0].text.toStdString();
+    EXPECT_EQ(m_msgs.statusHistory.value(0), u"modificando carpeta: "_qs + sub);
+    const QString archive = sub + u".zip"_qs;
+    EXPECT_EQ(rawZipEntries(archive), expected);
+    const QString out = m_tmp.path() + u"/out"_qs;
+    ASSERT_EQ(runProgram(u"unzip"_qs, {u"-qd"_qs, out, archive}).exitCode, 0);
+    EXPECT_EQ(readRaw(rawPath(out, table)), QByteArray("the teacher's table"));
+    // The clean-up removes the subfolder whatever its names hold; the links' targets stay.
+    EXPECT_FALSE(QFileInfo::exists(sub));
+    EXPECT_EQ(readFile(outside), QByteArray("kept outside"));
+    EXPECT_EQ(readRaw(rawPath(m_folder, table)), QByteArray("the teacher's table"));
+}
+
+// What stands in the subfolder's place and cannot be emptied stops the button before
+// anything is copied or packed; the panel still closes.
+TEST_F(SubmissionTest, ASubfolderThatCannotBeEmptiedStopsWithABox)
 {
     writeFolder();
     const QString sub = m_folder + u"/1Q1P-Lcdo.-0042"_qs;
     writeFile(sub, "the teacher's own file");
-    openSession();
-    EXPECT_TRUE(comprimirArchivos(*m_session, nullptr));
-    ASSERT_EQ(m_msgs.boxes.size(), 2u);
-    EXPECT_EQ(m_msgs.boxes[0].text, kArchiveCopyError);
-    EXPECT_EQ(m_msgs.boxes[1].icon, MsgIcon::Stop);
-    EXPECT_EQ(readFile(sub), QByteArray("the teacher's own file"));
-    EXPECT_FALSE(QFileInfo::exists(sub + u".zip"_qs));
+    for (auto button : {&comprimirArchivos, &enviarNotasEmail}) {
+        m_msgs = MessageRecorder();
+        openSession();
+        m_msgs.script(MsgAnswer::Yes);
+        EXPECT_TRUE(button(*m_session, nullptr));
+        const MessageBox& last = m_msgs.boxes.back();
+        EXPECT_EQ(last.text, u"No se puede vaciar la carpeta:\r"_qs + sub + u"\rBórrela a mano y vuelva a intentar"_qs);
+        EXPECT_EQ(last.icon, MsgIcon::Stop);
+        EXPECT_EQ(last.title, u"Orvane B."_qs);
+        EXPECT_EQ(last.timeoutMs, 0);
+        EXPECT_EQ(readFile(sub), QByteArray("the teacher's own file"));
+        EXPECT_FALSE(QFileInfo::exists(sub + u".zip"_qs));
+        EXPECT_FALSE(m_msgs.statusHistory.contains(u"comprimiendo información en zip"_qs));
+        m_session.reset();
+    }
 }
 
 TEST_F(SubmissionTest, ChecksStopBeforeAnythingIsWritten)

@@ -209,29 +209,30 @@ TEST_F(ZipTest, ValuesHandedOverAreBounded)
 TEST_F(ZipTest, AgregarBuildsTheListsAndRefuses)
 {
     ZipArchiver z(m_msgs);
+    // Entries are kept as chosen, without surrounding blanks: they find the files by it.
     z.agregar(u"  c:\\datos\\a.dbf "_qs, u"+"_qs);
-    EXPECT_EQ(z.ArchivosIncluir, u"C:\\DATOS\\A.DBF"_qs);
+    EXPECT_EQ(z.ArchivosIncluir, u"c:\\datos\\a.dbf"_qs);
     z.agregar(u"b.dbf"_qs, u" + "_qs);
-    EXPECT_EQ(z.ArchivosIncluir, u"C:\\DATOS\\A.DBF|B.DBF"_qs);
+    EXPECT_EQ(z.ArchivosIncluir, u"c:\\datos\\a.dbf|b.dbf"_qs);
     EXPECT_TRUE(m_msgs.boxes.empty());
 
-    // Containment in the include list text refuses, whatever the option.
-    for (const QString& name : {u"A.DBF"_qs, u"c:\\datos\\a.dbf"_qs}) {
+    // Containment in the include list text, compared in upper case, refuses whatever the option.
+    for (const QString& name : {u"A.DBF"_qs, u"c:\\datos\\a.dbf"_qs, u"C:\\Datos"_qs}) {
         m_msgs.boxes.clear();
-        z.agregar(name, name == u"A.DBF"_qs ? u"+"_qs : u"-"_qs);
+        z.agregar(name, name == u"c:\\datos\\a.dbf"_qs ? u"-"_qs : u"+"_qs);
         ASSERT_EQ(m_msgs.boxes.size(), 1u);
         EXPECT_EQ(m_msgs.boxes[0].text, u"El archivo "_qs + name.toUpper() + u" Ya se ha agregado con anterioridad"_qs);
         EXPECT_EQ(m_msgs.boxes[0].title, u"Archivo"_qs);
         EXPECT_EQ(m_msgs.boxes[0].icon, MsgIcon::Exclamation);
         EXPECT_EQ(m_msgs.boxes[0].timeoutMs, 3200);
     }
-    EXPECT_EQ(z.ArchivosIncluir, u"C:\\DATOS\\A.DBF|B.DBF"_qs);
+    EXPECT_EQ(z.ArchivosIncluir, u"c:\\datos\\a.dbf|b.dbf"_qs);
     EXPECT_TRUE(z.ArchivosExcluir.isEmpty());
 
     // The exclude list is never searched.
     z.agregar(u"x.tmp"_qs, u"-"_qs);
     z.agregar(u"x.tmp"_qs, u"-"_qs);
-    EXPECT_EQ(z.ArchivosExcluir, u"X.TMP|X.TMP"_qs);
+    EXPECT_EQ(z.ArchivosExcluir, u"x.tmp|x.tmp"_qs);
 
     for (const QVariant& opt : {QVariant(u"A"_qs), QVariant(u"e"_qs), QVariant(u"E"_qs), QVariant(3)}) {
         m_msgs.boxes.clear();
@@ -242,10 +243,10 @@ TEST_F(ZipTest, AgregarBuildsTheListsAndRefuses)
         EXPECT_EQ(m_msgs.boxes[0].icon, MsgIcon::Stop);
         EXPECT_EQ(m_msgs.boxes[0].timeoutMs, 6400);
     }
-    EXPECT_EQ(z.ArchivosIncluir, u"C:\\DATOS\\A.DBF|B.DBF"_qs);
-    EXPECT_EQ(z.ArchivosExcluir, u"X.TMP|X.TMP"_qs);
+    EXPECT_EQ(z.ArchivosIncluir, u"c:\\datos\\a.dbf|b.dbf"_qs);
+    EXPECT_EQ(z.ArchivosExcluir, u"x.tmp|x.tmp"_qs);
     z.agregar(12, u"+"_qs);  // any type is turned into text
-    EXPECT_EQ(z.ArchivosIncluir, u"C:\\DATOS\\A.DBF|B.DBF|12"_qs);
+    EXPECT_EQ(z.ArchivosIncluir, u"c:\\datos\\a.dbf|b.dbf|12"_qs);
 }
 
 TEST_F(ZipTest, WildcardsIgnoreCase)
@@ -281,7 +282,7 @@ TEST_F(ZipTest, PacksWhatTheListsNameCheckedWithZipinfoAndUnzip)
     ZipArchiver z(m_msgs);
     z.ArchivoZip = path(u"out.zip"_qs);
     z.ArchivosIncluir = u"src\\*.*"_qs;
-    z.ArchivosExcluir = u"*.tmp"_qs;
+    z.ArchivosExcluir = u"*.TMP"_qs;
     z.Comentario = u"TALVERO Orvane"_qs;
     EXPECT_EQ(z.comprimir(), 3);
     QStringList entries = zipEntries(path(u"out.zip"_qs));
@@ -310,7 +311,7 @@ TEST_F(ZipTest, PacksWhatTheListsNameCheckedWithZipinfoAndUnzip)
     entries.sort();
     EXPECT_EQ(entries, (QStringList{u".oculto"_qs, u"0A1.DBF"_qs, u"g_exten.dbf"_qs, u"solo.dbf"_qs}));
     // Excluding by a path pattern, and the structure mode of full paths.
-    z.ArchivosIncluir = path(u"src/0*.dbf"_qs) + u"|"_qs + path(u"src/G_EXTEN.DBF"_qs);
+    z.ArchivosIncluir = path(u"src/0*.DBF"_qs) + u"|"_qs + path(u"src/g_exten.dbf"_qs);
     z.ArchivosExcluir = path(u"src/g_*"_qs);
     z.GuardarEstructura = 2;
     EXPECT_EQ(z.comprimir(), 1);
@@ -326,7 +327,7 @@ TEST_F(ZipTest, CompressionLevelsAndAnEarlierArchiveIsReplaced)
     writeFile(path(u"d/b.dbf"_qs), "b");
     ZipArchiver z(m_msgs);
     z.ArchivoZip = u"lv.zip"_qs;
-    z.ArchivosIncluir = u"d/A.DBF"_qs;
+    z.ArchivosIncluir = u"d/a.dbf"_qs;
     z.Compresion = 0;
     ASSERT_EQ(z.comprimir(), 1);
     const ProcessResult stored = runProgram(u"zipinfo"_qs, {u"-v"_qs, path(u"lv.zip"_qs)});

@@ -76,8 +76,7 @@ protected:
         test::ensureApplication();
         ASSERT_TRUE(m_tmp.isValid());
         m_oldCwd = QDir::currentPath();
-        // A folder whose name has capitals: the names the archiver upper-cases must still
-        // find these files.
+        // A folder whose name has capitals and a blank.
         m_work = m_tmp.path() + u"/Carpeta Docente"_qs;
         ASSERT_TRUE(QDir().mkpath(m_work + u"/Datos/Sub"_qs));
         writeFile(m_work + u"/Datos/Notas1.dbf"_qs, "primera tabla");
@@ -199,31 +198,8 @@ TEST_F(ZipWindowTest, ArchiveNameAndPasswordAreOneValueOnBothPages)
     EXPECT_EQ(passUnpack->echoMode(), QLineEdit::Password);
 }
 
-TEST_F(ZipWindowTest, ListEntriesMapToTheArchiverValues)
+TEST_F(ZipWindowTest, PickingAnEntrySetsTheArchiverAtOnce)
 {
-    const struct {
-        const char16_t* entry;
-        int compression;
-        int overwrite;
-    } cases[] = {
-        {u"La mejor", 3, 10},
-        {u"  la MEJOR ", 3, 10},
-        {u"Normal", 2, 10},
-        {u"Minima", 1, 10},
-        {u"Ninguna", 0, 10},
-        {u"otra cosa", 2, 10},
-        {u"", 2, 10},
-        {u"Preguntar antes", 2, 10},
-        {u"Siempre sobrescribir", 2, 11},
-        {u" nunca SOBRESCRIBIR", 2, 12},
-    };
-    for (const auto& c : cases) {
-        const QString e = QString::fromUtf16(c.entry);
-        EXPECT_EQ(ZipManagerWindow::compressionFor(e), c.compression) << e.toStdString();
-        EXPECT_EQ(ZipManagerWindow::overwriteFor(e), c.overwrite) << e.toStdString();
-    }
-
-    // Picking an entry sets the property at once.
     ZipManagerWindow& w = open();
     auto* metodo = control<QComboBox>(kOptions, u"cboMetodo"_qs);
     metodo->setCurrentText(u"La mejor"_qs);
@@ -340,7 +316,7 @@ TEST_F(ZipWindowTest, BuildsARealArchiveThatOutsideToolsRead)
     EXPECT_EQ(m_msgs.boxes[1].timeoutMs, 3200);
     EXPECT_TRUE(m_msgs.boxes.back().text.endsWith(u"Procesados 3 archivos"_qs))
         << m_msgs.boxes.back().text.toStdString();
-    EXPECT_EQ(w.Zip1.ArchivosExcluir, u"*.TXT"_qs);
+    EXPECT_EQ(w.Zip1.ArchivosExcluir, u"*.txt"_qs);
 
     QStringList entries = zipEntries(archive);
     entries.sort();
@@ -350,6 +326,79 @@ TEST_F(ZipWindowTest, BuildsARealArchiveThatOutsideToolsRead)
     const ProcessResult t = runProgram(u"unzip"_qs, {u"-t"_qs, archive});
     EXPECT_EQ(t.exitCode, 0) << t.out.constData();
     EXPECT_TRUE(t.out.contains("No errors detected")) << t.out.constData();
+}
+
+// Names that differ in case only are different files here: the window packs the folder and
+// the file chosen, not their namesakes.
+TEST_F(ZipWindowTest, PacksExactlyTheFolderOrFileChosen)
+{
+    writeFile(m_work + u"/Caso/Curso/a.dbf"_qs, "curso");
+    writeFile(m_work + u"/Caso/CURSO/b.dbf"_qs, "otro curso");
+    writeFile(m_work + u"/Caso/Notas.dbf"_qs, "elegido");
+    writeFile(m_work + u"/Caso/NOTAS.DBF"_qs, "otro");
+    writeFile(m_work + u"/Caso/notas.dbf"_qs, "otro mas");
+    const struct {
+        QString folder, file, archive;
+        QStringList entries;
+    } cases[] = {
+        {m_work + u"/Caso/Curso"_qs, QString(), m_work + u"/carpeta.zip"_qs, {u"a.dbf"_qs}},
+        {QString(), m_work + u"/Caso/Notas.dbf"_qs, m_work + u"/archivo.zip"_qs, {u"Notas.dbf"_qs}},
+    };
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive.toStdString());
+        m_msgs.boxes.clear();
+        press(u"cmdLimpiarIncluir"_qs);
+        if (!c.folder.isEmpty()) {
+            m_dialogs.folders = {c.folder};
+            m_dialogs.prompts = {u"="_qs};
+            press(u"cmdAgregarIncluirCarpeta"_qs);
+        } else {
+            m_dialogs.files = {c.file};
+            press(u"cmdAgregarIncluirArchivo"_qs);
+        }
+        control<QLineEdit>(kCompression, u"txtDestinoZip"_qs)->setText(c.archive);
+        press(u"cmdComprimir"_qs);
+        ASSERT_EQ(m_msgs.boxes.size(), 2u) << boxTexts().join(u'|').toStdString();
+        EXPECT_TRUE(m_msgs.boxes[1].text.endsWith(u"Procesados 1 archivos"_qs)) << m_msgs.boxes[1].text.toStdString();
+        EXPECT_EQ(zipEntries(c.archive), c.entries);
+    }
+    EXPECT_EQ(unzipEntry(m_work + u"/archivo.zip"_qs, u"Notas.dbf"_qs), QByteArray("elegido"));
+}
+
+// The two folder-entry options show their value and no input changes it, their hot keys
+// included; an option beside them still ticks with its own.
+TEST_F(ZipWindowTest, ReadOnlyOptionsChangeByNoInput)
+{
+    ZipManagerWindow& w = open();
+    w.pages()->setCurrentIndex(2);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* sub = control<QCheckBox>(kOptions, u"chkSubdirectorios"_qs);
+    QTest::keyClick(&w, Qt::Key_S, Qt::AltModifier);
+    QTest::qWait(300);  // a hot key presses the box after a short animation
+    EXPECT_FALSE(sub->isChecked()) << "the hot key reaches the options page";
+    EXPECT_FALSE(w.Zip1.Subdirectorios);
+
+    for (const QString& name : {u"chkEntrarDirectorio"_qs, u"chkEntrarDirectorioVacio"_qs}) {
+        SCOPED_TRACE(name.toStdString());
+        auto* box = control<QCheckBox>(kOptions, name);
+        ASSERT_TRUE(box);
+        QTest::keyClick(&w, name.endsWith(u"Vacio"_qs) ? Qt::Key_V : Qt::Key_O, Qt::AltModifier);
+        QTest::qWait(300);
+        EXPECT_FALSE(box->isChecked());
+        box->click();
+        EXPECT_FALSE(box->isChecked());
+        box->toggle();
+        EXPECT_FALSE(box->isChecked());
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_Space);
+        EXPECT_FALSE(box->isChecked());
+    }
+    EXPECT_FALSE(w.Zip1.EntrarDirectorio);
+    EXPECT_FALSE(w.Zip1.EntrarDirectorioVacio);
+    EXPECT_EQ(w.pages()->currentIndex(), 2);
 }
 
 TEST_F(ZipWindowTest, ExtractsIntoAChosenFolderOrTheCurrentOne)

@@ -33,7 +33,7 @@ QStringList listEntries(const QString& list)
 {
     QStringList out;
     for (const QString& part : list.split(QLatin1Char('|'))) {
-        const QString e = normalised(ZipBackend::trimBlanks(part));
+        const QString e = normalised(withoutSurroundingBlanks(part));
         if (!e.isEmpty())
             out << e;
     }
@@ -55,7 +55,7 @@ QString absoluteEntry(const QString& entry)
 // path holds the "|".
 bool namesExistingPath(const QString& joined)
 {
-    const QString e = normalised(ZipBackend::trimBlanks(joined));
+    const QString e = normalised(withoutSurroundingBlanks(joined));
     const QString abs = absoluteEntry(e);
     if (!hasWildcard(e))
         return QFileInfo::exists(abs);
@@ -79,7 +79,7 @@ QStringList pathEntries(const QString& list)
                 break;
             }
         }
-        const QString e = normalised(ZipBackend::trimBlanks(pieces.mid(i, last - i + 1).join(QLatin1Char('|'))));
+        const QString e = normalised(withoutSurroundingBlanks(pieces.mid(i, last - i + 1).join(QLatin1Char('|'))));
         if (!e.isEmpty())
             out << e;
         i = last;
@@ -87,15 +87,18 @@ QStringList pathEntries(const QString& list)
     return out;
 }
 
-bool globMatch(QStringView p, QStringView n)
+bool globMatch(QStringView p, QStringView n, Qt::CaseSensitivity cs)
 {
+    const auto same = [cs](QChar a, QChar b) {
+        return cs == Qt::CaseSensitive ? a == b : a.toCaseFolded() == b.toCaseFolded();
+    };
     // Iterative match with one backtrack point for the last "*".
     qsizetype pi = 0, ni = 0, star = -1, mark = 0;
     while (ni < n.size()) {
         if (pi < p.size() && p[pi] == QLatin1Char('*')) {
             star = pi++;
             mark = ni;
-        } else if (pi < p.size() && (p[pi] == QLatin1Char('?') || p[pi].toCaseFolded() == n[ni].toCaseFolded())) {
+        } else if (pi < p.size() && (p[pi] == QLatin1Char('?') || same(p[pi], n[ni]))) {
             ++pi;
             ++ni;
         } else if (star >= 0) {
@@ -148,10 +151,9 @@ QByteArray joinPath(const QByteArray& dir, const QByteArray& name)
     return dir.endsWith('/') ? dir + name : dir + '/' + name;
 }
 
-// The existing paths that an absolute path names when each of its steps is taken without
-// regard to case (a step that exists as written is taken as written): the archiver's lists
-// hold names upper-cased, and they must still find the files on this file system.
-QList<QByteArray> caseResolved(const QString& abs)
+// The existing paths that an absolute path names, each step as written: by its bytes, or
+// else by its text, so that a folder named in another code page is still found.
+QList<QByteArray> resolved(const QString& abs)
 {
     QList<QByteArray> found{QByteArray("/")};
     for (const QString& step : abs.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
@@ -165,7 +167,7 @@ QList<QByteArray> caseResolved(const QString& abs)
                 continue;
             }
             for (const FolderEntry& f : listFolder(dir))
-                if (QFile::decodeName(f.name).compare(step, Qt::CaseInsensitive) == 0)
+                if (QFile::decodeName(f.name) == step)
                     next << joinPath(dir, f.name);
         }
         found = next;
@@ -182,7 +184,7 @@ class Packer {
 public:
     explicit Packer(const PackJob& job) : m_job(job)
     {
-        m_archiveAbs = QFile::encodeName(absoluteEntry(normalised(ZipBackend::trimBlanks(job.archiveName))));
+        m_archiveAbs = QFile::encodeName(absoluteEntry(normalised(withoutSurroundingBlanks(job.archiveName))));
         for (const QString& e : pathEntries(job.exclude))
             m_excludes << e;
     }
@@ -200,9 +202,9 @@ private:
     {
         for (const QString& e : m_excludes) {
             if (e.contains(QLatin1Char('/'))) {
-                if (ZipBackend::matches(absoluteEntry(e), QFile::decodeName(abs)))
+                if (ZipBackend::matches(absoluteEntry(e), QFile::decodeName(abs), Qt::CaseSensitive))
                     return true;
-            } else if (ZipBackend::matches(e, QFile::decodeName(name))) {
+            } else if (ZipBackend::matches(e, QFile::decodeName(name), Qt::CaseSensitive)) {
                 return true;
             }
         }
@@ -268,7 +270,7 @@ private:
                 addDir(base, abs, f.name, listFolder(abs).empty());
                 walk(base, abs, mask);
             } else if (S_ISREG(f.mode)) {
-                if (ZipBackend::matches(mask, QFile::decodeName(f.name)))
+                if (ZipBackend::matches(mask, QFile::decodeName(f.name), Qt::CaseSensitive))
                     addFile(base, dir, f);
             }
         }
@@ -279,7 +281,7 @@ private:
         const QString abs = absoluteEntry(entry);
         if (!hasWildcard(entry)) {
             bool folder = false;
-            for (const QByteArray& path : caseResolved(abs)) {
+            for (const QByteArray& path : resolved(abs)) {
                 struct stat st;
                 if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
                     walk(path, path, QStringLiteral("*"));
@@ -291,11 +293,11 @@ private:
         }
         const qsizetype slash = abs.lastIndexOf(QLatin1Char('/'));
         const QString mask = abs.mid(slash + 1);
-        for (const QByteArray& dir : caseResolved(slash <= 0 ? QStringLiteral("/") : abs.left(slash))) {
+        for (const QByteArray& dir : resolved(slash <= 0 ? QStringLiteral("/") : abs.left(slash))) {
             if (!hasWildcard(mask)) {
-                // One named file (its name without regard to case), at its own level only.
+                // One named file, at its own level only.
                 for (const FolderEntry& f : listFolder(dir))
-                    if (S_ISREG(f.mode) && ZipBackend::matches(mask, QFile::decodeName(f.name)))
+                    if (S_ISREG(f.mode) && QFile::decodeName(f.name) == mask)
                         addFile(dir, dir, f);
             } else {
                 walk(dir, dir, mask);
@@ -377,28 +379,23 @@ bool isLinkEntry(zip_t* za, zip_uint64_t i)
 
 }  // namespace
 
-QString ZipBackend::trimBlanks(const QString& s)
-{
-    return withoutSurroundingBlanks(s);
-}
-
 bool ZipBackend::available() const
 {
     return true;
 }
 
-bool ZipBackend::matches(const QString& pattern, const QString& name)
+bool ZipBackend::matches(const QString& pattern, const QString& name, Qt::CaseSensitivity cs)
 {
-    if (globMatch(pattern, name))
+    if (globMatch(pattern, name, cs))
         return true;
     // DOS rule: "name.*" also takes names without an extension.
     return pattern.endsWith(QLatin1String(".*")) && !name.contains(QLatin1Char('.'))
-           && globMatch(QStringView(pattern).chopped(2), name);
+           && globMatch(QStringView(pattern).chopped(2), name, cs);
 }
 
 int ZipBackend::pack(const PackJob& job)
 {
-    const QString archive = normalised(ZipBackend::trimBlanks(job.archiveName));
+    const QString archive = normalised(withoutSurroundingBlanks(job.archiveName));
     if (archive.isEmpty())
         return 0;
     Packer packer(job);
@@ -470,7 +467,7 @@ int ZipBackend::pack(const PackJob& job)
 
 int ZipBackend::unpack(const UnpackJob& job)
 {
-    const QString archive = normalised(ZipBackend::trimBlanks(job.archiveName));
+    const QString archive = normalised(withoutSurroundingBlanks(job.archiveName));
     int err = 0;
     zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
     if (!za)

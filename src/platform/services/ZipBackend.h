@@ -19,7 +19,8 @@ struct PackJob {
     int saveStructure = 1;          // 0 file names only, 1 paths below the include entry's folder,
                                     // 2 full paths (without the root)
     QString archiveName;            // the archive to write; an earlier one of that name is replaced
-    QString include;                // "|"-separated names, paths or wildcard patterns
+    QString include;                // "|"-separated names, paths or wildcard patterns, matched
+                                    // exactly as written (case included)
     QString exclude;                // same form
     QString password;               // non-empty: every entry is encrypted with AES-256
     QString comment;                // the archive's comment
@@ -55,11 +56,9 @@ public:
     static ZipBackend& current();
     static void setCurrent(ZipBackend* backend);
 
-    // The text without leading and trailing blanks (spaces only), as names and list entries are taken.
-    static QString trimBlanks(const QString& s);
-
-    // Wildcard match ("*", "?") without regard to case; "*.*" also matches names without a dot.
-    static bool matches(const QString& pattern, const QString& name);
+    // Wildcard match ("*", "?"), without regard to case unless told; "*.*" also matches
+    // names without a dot.
+    static bool matches(const QString& pattern, const QString& name, Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 };
 
 }  // namespace talvero

@@ -1,5 +1,6 @@
 #include "shell/zip/ZipArchiver.h"
 
+#include "data/StoredText.h"
 #include "platform/services/MessageService.h"
 
 #include <QDir>
@@ -54,7 +55,7 @@ UnpackJob ZipArchiver::unpackJob() const
     j.restoreStructure = RestaurarEstructura;
     j.freshen = Freshen;
     j.archiveName = ArchivoZip;
-    const QString dest = ZipBackend::trimBlanks(DirectorioDestino);
+    const QString dest = withoutSurroundingBlanks(DirectorioDestino);
     j.destination = dest.isEmpty()
                         ? currentFolder()
                         : QDir::cleanPath(QDir::current().absoluteFilePath(QString(dest).replace(QLatin1Char('\\'),
@@ -71,12 +72,12 @@ UnpackJob ZipArchiver::unpackJob() const
 
 int ZipArchiver::comprimir()
 {
-    if (ZipBackend::trimBlanks(ArchivoZip).isEmpty()) {
+    if (withoutSurroundingBlanks(ArchivoZip).isEmpty()) {
         warn(*m_messages, QStringLiteral("No ha definido el archivo zip de destino"), QStringLiteral("Zip destino"),
              MsgIcon::Exclamation);
         return 0;
     }
-    if (ZipBackend::trimBlanks(ArchivosIncluir).isEmpty()) {
+    if (withoutSurroundingBlanks(ArchivosIncluir).isEmpty()) {
         warn(*m_messages, QStringLiteral("No ha incluido archivos para comprimir"),
              QStringLiteral("Archivos a incluir"), MsgIcon::Exclamation);
         return 0;
@@ -92,10 +93,13 @@ int ZipArchiver::comprimir()
 
 void ZipArchiver::agregar(const QVariant& tcArchivo, const QVariant& tcOpcion)
 {
-    const QString name = ZipBackend::trimBlanks(tcArchivo.toString().toUpper());
-    const QString option = ZipBackend::trimBlanks(tcOpcion.toString().toUpper());
-    if (!name.isEmpty() && ArchivosIncluir.contains(name)) {
-        warn(*m_messages, QStringLiteral("El archivo ") + name + QStringLiteral(" Ya se ha agregado con anterioridad"),
+    // The entry is kept as chosen, to find the files by; its upper-cased form only tells
+    // whether the include list already holds it.
+    const QString name = withoutSurroundingBlanks(tcArchivo.toString());
+    const QString key = name.toUpper();
+    const QString option = withoutSurroundingBlanks(tcOpcion.toString().toUpper());
+    if (!key.isEmpty() && ArchivosIncluir.toUpper().contains(key)) {
+        warn(*m_messages, QStringLiteral("El archivo ") + key + QStringLiteral(" Ya se ha agregado con anterioridad"),
              QStringLiteral("Archivo"), MsgIcon::Exclamation, 3200);
         return;
     }
@@ -114,7 +118,7 @@ void ZipArchiver::agregar(const QVariant& tcArchivo, const QVariant& tcOpcion)
 
 int ZipArchiver::descomprimir()
 {
-    const QString archive = ZipBackend::trimBlanks(ArchivoZip);
+    const QString archive = withoutSurroundingBlanks(ArchivoZip);
     if (archive.isEmpty() || !QFileInfo(QString(archive).replace(QLatin1Char('\\'), QLatin1Char('/'))).isFile()) {
         warn(*m_messages, QStringLiteral("No ha definido el archivo zip de origen o no exite"),
              QStringLiteral("Zip origen"), MsgIcon::Exclamation);

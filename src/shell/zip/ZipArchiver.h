@@ -20,7 +20,7 @@ public:
     bool EntrarDirectorioVacio = false;
     int Compresion = 2;  // 0 none, 1 minimum, 2 normal, 3 best
     QString ArchivoZip;
-    QString ArchivosIncluir;  // entries joined by "|"
+    QString ArchivosIncluir;  // entries joined by "|", each as it was chosen
     QString ArchivosExcluir;
     QString Contrasena;
     QString Comentario;
@@ -37,7 +37,8 @@ public:
 
     // Number of files packed; 0 after a refused check (with its message).
     int comprimir();
-    // "+" adds tcArchivo to the include list, "-" to the exclude list.
+    // "+" adds tcArchivo to the include list, "-" to the exclude list; refused when the
+    // include list already holds it, compared in upper case.
     void agregar(const QVariant& tcArchivo, const QVariant& tcOpcion);
     // Number of files extracted; 0 after a refused check (with its message).
     int descomprimir();

@@ -1,7 +1,9 @@
 #include "shell/zip/ZipManagerWindow.h"
 
-#include "data/CodePage.h"
+#include "data/StoredText.h"
 #include "platform/services/Session.h"
+#include "shell/zip/ReadOnlyCheckBox.h"
+#include "shell/zip/ZipLists.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,7 +20,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStringDecoder>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -34,25 +35,12 @@ const QStringList kMethods = {QStringLiteral("La mejor"), QStringLiteral("Normal
 const QStringList kOverwrite = {QStringLiteral("Preguntar antes"), QStringLiteral("Siempre sobrescribir"),
                                 QStringLiteral("Nunca sobrescribir")};
 
-QString listKey(const QString& entry)
-{
-    return ZipBackend::trimBlanks(entry).toUpper();
-}
-
 // A typed name as a full path against the current folder.
 QString fullPath(const QString& typed)
 {
-    if (ZipBackend::trimBlanks(typed).isEmpty())
+    if (withoutSurroundingBlanks(typed).isEmpty())
         return typed;
     return QDir::cleanPath(QDir::current().absoluteFilePath(typed));
-}
-
-// A text file as it was written: UTF-8 when it is valid UTF-8, else the Windows code page.
-QString decodeText(const QByteArray& bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    return utf8.hasError() ? decodeCodePage(bytes, 1252) : text;
 }
 
 QCheckBox* checkBox(const QString& name, const QString& caption, bool ticked, QWidget* parent,
@@ -65,11 +53,12 @@ QCheckBox* checkBox(const QString& name, const QString& caption, bool ticked, QW
     return c;
 }
 
-// A check box that shows its value and cannot be changed.
-void makeReadOnly(QCheckBox* c)
+QCheckBox* readOnlyBox(const QString& name, const QString& caption, bool ticked, QWidget* parent)
 {
-    c->setAttribute(Qt::WA_TransparentForMouseEvents);
-    c->setFocusPolicy(Qt::NoFocus);
+    auto* c = new ReadOnlyCheckBox(caption, ticked, parent);
+    c->setObjectName(name);
+    c->setToolTip(kNotEnabled);
+    return c;
 }
 
 QLabel* label(const QString& text, QWidget* parent)
@@ -258,8 +247,8 @@ QWidget* ZipManagerWindow::makeCompressionPage()
     grid->addWidget(m_destino, 0, 1);
     QPushButton* destino = makeDots(QStringLiteral("cmdDestino"), page, QStringLiteral("Crear archivo zip"));
     connect(destino, &QPushButton::clicked, this, [this] {
-        setArchiveName(ZipBackend::trimBlanks(m_dialogs.saveFile(this, QStringLiteral("Destino"),
-                                                                 QStringLiteral("zip"))));
+        setArchiveName(withoutSurroundingBlanks(m_dialogs.saveFile(this, QStringLiteral("Destino"),
+                                                                   QStringLiteral("zip"))));
     });
     grid->addWidget(destino, 0, 2);
 
@@ -302,7 +291,7 @@ QWidget* ZipManagerWindow::makeExtractionPage()
     grid->addWidget(m_origen, 0, 1);
     QPushButton* origen = makeDots(QStringLiteral("cmdOrigen"), page);
     connect(origen, &QPushButton::clicked, this, [this] {
-        setArchiveName(ZipBackend::trimBlanks(m_dialogs.openFile(this, QString(), QStringLiteral("*.zip"))));
+        setArchiveName(withoutSurroundingBlanks(m_dialogs.openFile(this, QString(), QStringLiteral("*.zip"))));
     });
     grid->addWidget(origen, 0, 2);
 
@@ -312,13 +301,13 @@ QWidget* ZipManagerWindow::makeExtractionPage()
     m_destFolder->setAccessibleName(QStringLiteral("Destino"));
     m_destFolder->setReadOnly(true);
     connect(m_destFolder, &QLineEdit::textChanged, this, [this](const QString& t) { Zip1.DirectorioDestino = t; });
-    const QString dest = ZipBackend::trimBlanks(Zip1.DirectorioDestino);
+    const QString dest = withoutSurroundingBlanks(Zip1.DirectorioDestino);
     m_destFolder->setText(dest.isEmpty() ? QDir::currentPath() : fullPath(dest));
     m_destFolder->setEnabled(false);
     grid->addWidget(m_destFolder, 1, 1);
     QPushButton* folder = makeDots(QStringLiteral("Command1"), page);
     connect(folder, &QPushButton::clicked, this,
-            [this] { m_destFolder->setText(ZipBackend::trimBlanks(m_dialogs.folder(this))); });
+            [this] { m_destFolder->setText(withoutSurroundingBlanks(m_dialogs.folder(this))); });
     grid->addWidget(folder, 1, 2);
 
     grid->addWidget(label(QStringLiteral("Contraseña"), page), 2, 0);
@@ -351,15 +340,12 @@ QWidget* ZipManagerWindow::makeOptionsPage()
                               Zip1.Subdirectorios, page, QStringLiteral("Incluir subdirectorio"));
     connect(sub, &QCheckBox::toggled, this, [this](bool on) { Zip1.Subdirectorios = on; });
     grid->addWidget(sub, 1, 0, 1, 2);
-    QCheckBox* dirs = checkBox(QStringLiteral("chkEntrarDirectorio"), QStringLiteral("Incluir direct&orios"),
-                               Zip1.EntrarDirectorio, page, kNotEnabled);
-    makeReadOnly(dirs);
-    grid->addWidget(dirs, 2, 0, 1, 2);
-    QCheckBox* empty = checkBox(QStringLiteral("chkEntrarDirectorioVacio"),
-                                QStringLiteral("Incluir directorios &vacios"), Zip1.EntrarDirectorioVacio, page,
-                                kNotEnabled);
-    makeReadOnly(empty);
-    grid->addWidget(empty, 3, 0, 1, 2);
+    grid->addWidget(readOnlyBox(QStringLiteral("chkEntrarDirectorio"), QStringLiteral("Incluir direct&orios"),
+                                Zip1.EntrarDirectorio, page),
+                    2, 0, 1, 2);
+    grid->addWidget(readOnlyBox(QStringLiteral("chkEntrarDirectorioVacio"),
+                                QStringLiteral("Incluir directorios &vacios"), Zip1.EntrarDirectorioVacio, page),
+                    3, 0, 1, 2);
     QCheckBox* restore = checkBox(QStringLiteral("chkRestaurarEstructura"), QStringLiteral("Restaurar estructura"),
                                   Zip1.RestaurarEstructura != 0, page);
     connect(restore, &QCheckBox::toggled, this, [this](bool on) { Zip1.RestaurarEstructura = on ? 1 : 0; });
@@ -400,28 +386,6 @@ QWidget* ZipManagerWindow::makeOptionsPage()
     return page;
 }
 
-int ZipManagerWindow::compressionFor(const QString& entry)
-{
-    const QString k = listKey(entry);
-    if (k == QStringLiteral("LA MEJOR"))
-        return 3;
-    if (k == QStringLiteral("MINIMA"))
-        return 1;
-    if (k == QStringLiteral("NINGUNA"))
-        return 0;
-    return 2;
-}
-
-int ZipManagerWindow::overwriteFor(const QString& entry)
-{
-    const QString k = listKey(entry);
-    if (k == QStringLiteral("SIEMPRE SOBRESCRIBIR"))
-        return 11;
-    if (k == QStringLiteral("NUNCA SOBRESCRIBIR"))
-        return 12;
-    return 10;
-}
-
 void ZipManagerWindow::addFile(QListWidget* list)
 {
     const QString path = m_dialogs.openFile(this, QStringLiteral("Agregar Archivo"), QString());
@@ -452,7 +416,7 @@ void ZipManagerWindow::loadComment()
     QFile file(path);
     if (!path.isEmpty() && QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
         if (file.size() > 0)
-            text = decodeText(file.readAll());
+            text = commentFromFile(file.readAll());
         else
             m.show({QStringLiteral("El archivo esta en vacio"), QStringLiteral("Archivo vacio"), MsgIcon::Information,
                     MsgButtons::Ok, MsgAnswer::Ok, 3600});
@@ -461,7 +425,7 @@ void ZipManagerWindow::loadComment()
         m.show({QStringLiteral("No se puede cargar el archivo"), QStringLiteral("Error al cargar"), MsgIcon::Stop,
                 MsgButtons::Ok, MsgAnswer::Ok, 3600});
     }
-    m_comment->setPlainText(ZipBackend::trimBlanks(text.toLower()));
+    m_comment->setPlainText(text);
 }
 
 int ZipManagerWindow::comprimir()
@@ -490,7 +454,7 @@ void ZipManagerWindow::setControlsEnabled(bool enabled)
 void ZipManagerWindow::run(bool packing)
 {
     MessageService& m = session().messages();
-    if (ZipBackend::trimBlanks(Zip1.ArchivoZip).isEmpty()) {
+    if (withoutSurroundingBlanks(Zip1.ArchivoZip).isEmpty()) {
         if (packing)
             m.show({QStringLiteral("No ha definido un nombre de archivo para el Zip"), QStringLiteral("Nombre?"),
                     MsgIcon::Stop, MsgButtons::Ok, MsgAnswer::Ok, 3600});

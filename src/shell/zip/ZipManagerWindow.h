@@ -41,10 +41,6 @@ public:
     int comprimir();
     int descomprimir();
 
-    // The values of the two drop-down lists, from an entry's text.
-    static int compressionFor(const QString& entry);
-    static int overwriteFor(const QString& entry);
-
     // Controls, by the names the window gives them.
     QTabWidget* pages() const { return m_pages; }
     QListWidget* includeList() const { return m_include; }

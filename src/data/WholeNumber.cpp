@@ -1,6 +1,7 @@
-#include "shell/WholeNumber.h"
+#include "data/WholeNumber.h"
 
 #include "data/Procedures.h"
+#include "data/WorkAreas.h"
 
 namespace talvero {
 
@@ -19,6 +20,11 @@ std::optional<int> wholeNumber(const Value& v)
     bool ok = false;
     const int n = d->toString().toInt(&ok);
     return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+int assignmentNumber(const WorkArea& area, const QString& field)
+{
+    return wholeNumber(area.get(field)).value_or(0);
 }
 
 }  // namespace talvero
