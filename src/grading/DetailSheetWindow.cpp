@@ -5,6 +5,7 @@
 #include "data/SlotDetails.h"
 #include "data/StoredText.h"
 #include "rules/GradeRules.h"
+#include "rules/TypedGrades.h"
 #include "platform/services/Session.h"
 #include "platform/widgets/DateBox.h"
 #include "platform/widgets/Grid.h"
@@ -94,8 +95,10 @@ void DetailSheetWindow::buildGrid()
     std::vector<GridColumn> cols;
     cols.push_back(columns::name(m_area, QStringLiteral("Apellidos, Nombres"), QStringLiteral(", ")));
     cols.push_back(columns::recordNumber(QStringLiteral("No.")));
-    for (int n = 1; n <= m_sheet.slotCount(); ++n)
+    for (int n = 1; n <= m_sheet.slotCount(); ++n) {
         cols.push_back(columns::grade(QString::number(n), m_sheet.slotField(n)));
+        cols.back().numberRule = gradeCellRule(session().vars());
+    }
     cols.push_back(columns::grade(m_sheet.averageHeader(), average, false, 72));
     g->addColumns(std::move(cols));
 
