@@ -1,12 +1,14 @@
 #include "grading/DetailSheetWindow.h"
 
 #include "data/ClassTableFields.h"
+#include "data/MemFile.h"
 #include "data/Procedures.h"
 #include "data/SlotDetails.h"
 #include "data/StoredText.h"
 #include "rules/GradeRules.h"
 #include "rules/TypedGrades.h"
 #include "platform/services/Session.h"
+#include "platform/widgets/CodePageValidator.h"
 #include "platform/widgets/DateBox.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/GridColumns.h"
@@ -139,6 +141,8 @@ QWidget* DetailSheetWindow::slotBlock(int n, QWidget* page)
     auto* description = new QLineEdit(block);
     description->setAccessibleName(detail);
     description->setMaxLength(kDescriptionLength);
+    // The slot-detail file keeps no character its code page lacks: such a key is refused.
+    description->setValidator(new CodePageValidator(kMemTextCodePage, description));
     description->setText(withoutTrailingBlanks(vars.text(descriptionName)));
     // Kept as a text of 20 characters, as the slot-detail file holds it.
     connect(description, &QLineEdit::textEdited, this, [&vars, descriptionName](const QString& text) {

@@ -504,6 +504,10 @@ TEST_F(DetailSheetTest, SlotDetailsAreEditedInMemoryAndSavedWhole)
     EXPECT_EQ(vars.text(QStringLiteral("I207D")), QStringLiteral("Exposición grupal de"));
     typeText(sheet->descriptionBox(8), QStringLiteral("Tarea"));
     EXPECT_EQ(vars.text(QStringLiteral("I208D")), QStringLiteral("Tarea               "));
+    // A character that the file's code page lacks is refused as it is typed: what the box
+    // shows is what is saved.
+    typeText(sheet->descriptionBox(9), QStringLiteral("Łección Ω€"));
+    EXPECT_EQ(sheet->descriptionBox(9)->text(), QStringLiteral("ección €"));
     // A date it can read is taken; one it cannot read is not, and the box shows the last one.
     typeText(sheet->dateBox(7), QStringLiteral("15/3/24"));
     EXPECT_EQ(vars.date(QStringLiteral("I207F")), QDate(2024, 3, 15));
@@ -553,6 +557,7 @@ TEST_F(DetailSheetTest, SlotDetailsAreEditedInMemoryAndSavedWhole)
         {"I207D", QStringLiteral("Exposición grupal de")},
         {"I207F", julian(2024, 3, 15)},
         {"I208D", QStringLiteral("Tarea               ")},
+        {"I209D", QStringLiteral("ección €            ")},
         {"I208F", QStringLiteral("0.0")},
         {"I215D", blank},
         {"I315F", QStringLiteral("0.0")},
