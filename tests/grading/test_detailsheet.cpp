@@ -435,10 +435,10 @@ TEST_F(DetailSheetTest, ATypedSlotIsNeverShortened)
 // stop box comes once, although it takes the focus from the grid.
 TEST_F(DetailSheetTest, ASlotAverageThatDoesNotFitLeavesTheRowAsItWas)
 {
-    openClass({pupil("A", "a",
-                     {{"ra12", "-9.99"}, {"ra13", "-9.99"}, {"ra14", "10.50"}, {"nota114", "5.00"},
-                      {"nota11", "7.00"}}),
-               pupil("B", "b")});
+    openClass(
+        {pupil("A", "a",
+               {{"ra12", "-9.99"}, {"ra13", "-9.99"}, {"ra14", "10.50"}, {"nota114", "5.00"}, {"nota11", "7.00"}}),
+         pupil("B", "b")});
     show(SlotSheet::reinforcement(1));
     messages.takesFocus = true;
     typeSlot(0, 1, "0.01");  // 0.01 - 9.99 - 9.99 over one slot: -19.97, 6 wide

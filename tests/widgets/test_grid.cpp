@@ -239,34 +239,19 @@ TEST_F(GridTest, ATypedNumberIsStoredWholeOrRefusedNeverShortened)
     };
     QStringList told;
     QObject::connect(grid, &Grid::writeFailed, grid, [&](const QString& e) { told << e; });
+    // A letter is refused at the key ("7a"): what is shown is what is stored. "-12.50" and
+    // "-10.00" are 6 wide, and no rule bounds a grade below.
     struct Case {
         int column;  // g1 (no rule) or g2, both 5 wide with 2 decimals
         const char* typed;
         const char* stored;  // nullptr: refused, the old 3 kept
     } cases[] = {
-        {1, "8,5", "8.5"},
-        {1, "8.25", "8.25"},
-        {1, "12.340", "12.34"},
-        {1, "12.345", nullptr},
-        {1, "123", nullptr},
-        {1, "100", nullptr},
-        {1, "7a", "7"},  // a letter is refused at the key: what is shown is what is stored
-        {1, "8 5", "85"},
-        {1, "", "0"},
-        {1, ".5", "0.5"},
-        {1, "-3", "-3"},
-        {1, "-12.5", nullptr},  // "-12.50" is 6 wide
-        {1, "3-2", "32"},
-        {1, "--4", "-4"},
-        {1, "-", "0"},
-        {2, "100", "0"},
-        {2, "105", "0"},
-        {2, "1000", "0"},
-        {2, "10.001", "0"},
-        {2, "10", "10"},
-        {2, "4.355", "4.36"},
-        {2, "9.999", "10"},
-        {2, "-10", nullptr},  // no rule bounds it below, and "-10.00" is 6 wide
+        {1, "8,5", "8.5"},    {1, "8.25", "8.25"}, {1, "12.340", "12.34"}, {1, "12.345", nullptr},
+        {1, "123", nullptr},  {1, "100", nullptr}, {1, "7a", "7"},         {1, "8 5", "85"},
+        {1, "", "0"},         {1, ".5", "0.5"},    {1, "-3", "-3"},        {1, "-12.5", nullptr},
+        {1, "3-2", "32"},     {1, "--4", "-4"},    {1, "-", "0"},          {2, "100", "0"},
+        {2, "105", "0"},      {2, "1000", "0"},    {2, "10.001", "0"},     {2, "10", "10"},
+        {2, "4.355", "4.36"}, {2, "9.999", "10"},  {2, "-10", nullptr},
     };
     for (const auto& c : cases) {
         const QString field = c.column == 1 ? QStringLiteral("g1") : QStringLiteral("g2");
@@ -346,8 +331,7 @@ TEST(GridWidthRule, TheStoreStepTakesExactlyWhatTheTableStores)
     for (const char* typed : {"a", "1.2.3", "--", "1-", "1e3"}) {
         QString input = QString::fromLatin1(typed);
         int pos = 0;
-        EXPECT_EQ(GridFieldValidator({QStringLiteral("n"), 'N', 5, 2}, false).validate(input, pos),
-                  QValidator::Invalid)
+        EXPECT_EQ(GridFieldValidator({QStringLiteral("n"), 'N', 5, 2}, false).validate(input, pos), QValidator::Invalid)
             << typed;
     }
 }
