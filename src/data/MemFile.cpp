@@ -15,7 +15,7 @@ namespace {
 constexpr int kHeader = 32;
 constexpr int kNameBytes = 11;
 constexpr char kEnd = 0x1A;
-constexpr int kTextCodePage = 1252;
+constexpr int kTextCodePage = kMemTextCodePage;
 constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
 
 double readDouble(const char* p)

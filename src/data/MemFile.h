@@ -23,6 +23,9 @@ struct MemVar {
     std::vector<MemVar> elements;  // rows * max(columns, 1)
 };
 
+// The code page of the texts of a memory-variable file.
+inline constexpr int kMemTextCodePage = 1252;
+
 // Decodes a whole file. On a malformed file returns nullopt and sets `error`.
 std::optional<std::vector<MemVar>> decodeMem(const QByteArray& bytes, QString* error);
 // Encodes variables (names cut to 10 characters and upper-cased; those longer are skipped).

@@ -1,12 +1,15 @@
 #include "grading/DetailSheetWindow.h"
 
 #include "data/ClassTableFields.h"
+#include "data/MemFile.h"
 #include "data/Procedures.h"
 #include "data/SlotDetails.h"
 #include "data/StoredText.h"
 #include "data/WholeNumber.h"
 #include "rules/GradeRules.h"
+#include "rules/TypedGrades.h"
 #include "platform/services/Session.h"
+#include "platform/widgets/CodePageValidator.h"
 #include "platform/widgets/DateBox.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/GridColumns.h"
@@ -84,8 +87,10 @@ void DetailSheetWindow::buildGrid()
     std::vector<GridColumn> cols;
     cols.push_back(columns::name(m_area, QStringLiteral("Apellidos, Nombres"), QStringLiteral(", ")));
     cols.push_back(columns::recordNumber(QStringLiteral("No.")));
-    for (int n = 1; n <= m_sheet.slotCount(); ++n)
+    for (int n = 1; n <= m_sheet.slotCount(); ++n) {
         cols.push_back(columns::grade(QString::number(n), m_sheet.slotField(n)));
+        cols.back().numberRule = gradeCellRule(session().vars());
+    }
     cols.push_back(columns::grade(m_sheet.averageHeader(), average, false, 72));
     g->addColumns(std::move(cols));
 
@@ -126,6 +131,8 @@ QWidget* DetailSheetWindow::slotBlock(int n, QWidget* page)
     auto* description = new QLineEdit(block);
     description->setAccessibleName(detail);
     description->setMaxLength(kDescriptionLength);
+    // The slot-detail file keeps no character its code page lacks: such a key is refused.
+    description->setValidator(new CodePageValidator(kMemTextCodePage, description));
     description->setText(withoutTrailingBlanks(vars.text(descriptionName)));
     // Kept as a text of 20 characters, as the slot-detail file holds it.
     connect(description, &QLineEdit::textEdited, this, [&vars, descriptionName](const QString& text) {

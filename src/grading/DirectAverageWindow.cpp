@@ -6,6 +6,7 @@
 #include "grading/ReportCatalogue.h"
 #include "rules/DirectAverageRules.h"
 #include "rules/GradeRules.h"
+#include "rules/TypedGrades.h"
 #include "platform/services/Session.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/GridColumns.h"
@@ -103,6 +104,7 @@ void DirectAverageWindow::buildGrid()
     std::vector<GridColumn> cols;
     cols.push_back(columns::name(m_area));
     cols.push_back(columns::grade(QStringLiteral("Prom. Nota"), partialField(t, p), true, kCellWidth));
+    cols.back().numberRule = typedDirectAverage;
     cols.push_back(columns::letter(QStringLiteral("Com porta."), letterField(t, p), true, kCellWidth));
     if (m_absences) {
         cols.push_back(columns::absence(QStringLiteral("Falta Injus"), absenceField(t, p, false), true, kCellWidth));

@@ -6,6 +6,7 @@
 #include "grading/ReportCatalogue.h"
 #include "rules/ExamFigures.h"
 #include "rules/ExamRules.h"
+#include "rules/TypedGrades.h"
 #include "platform/services/Session.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/GridColumns.h"
@@ -115,7 +116,9 @@ void ExamSheetWindow::buildGrid()
     add(ColPartialsPart,
         columns::computed(
             QStringLiteral("80%"), [figures](int r) { return figureText(figures(r).partialsPart, 3); }, 56));
-    add(ColExam, columns::grade(second ? QStringLiteral("Exam") : QStringLiteral("Exam."), examField(t), true, 56));
+    GridColumn exam = columns::grade(second ? QStringLiteral("Exam") : QStringLiteral("Exam."), examField(t), true, 56);
+    exam.numberRule = gradeCellRule(*vars);
+    add(ColExam, std::move(exam));
     add(ColExamPart, columns::computed(
                          QStringLiteral("20%"), [figures](int r) { return figureText(figures(r).examPart, 3); }, 56));
     add(ColTermGrade,

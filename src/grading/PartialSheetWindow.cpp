@@ -6,6 +6,7 @@
 #include "grading/DetailSheetWindow.h"
 #include "grading/ReportCatalogue.h"
 #include "rules/GradeRules.h"
+#include "rules/TypedGrades.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/GridColumns.h"
 #include "platform/widgets/GridView.h"
@@ -81,8 +82,10 @@ void PartialSheetWindow::buildGrid()
 
     std::vector<GridColumn> cols;
     cols.push_back(columns::name(m_area));
-    for (int k = 1; k <= 6; ++k)
+    for (int k = 1; k <= 6; ++k) {
         cols.push_back(columns::grade(QString::number(k <= 3 ? k : k - 3), gradeField(t, p, k)));
+        cols.back().numberRule = gradeCellRule(*vars);
+    }
     cols.push_back(columns::grade(QStringLiteral("Prom."), partialName, false, 52));
     cols.push_back(columns::computed(
         QString(),

@@ -6,6 +6,17 @@
 
 namespace talvero {
 
+namespace {
+
+void addYearClosing(FieldWrites& writes, const Decimal& term1, const Decimal& term2)
+{
+    const YearClosing y = yearClosing(term1, term2);
+    writes.emplace_back(finalAverageField(), Value::number(y.finalAverage));
+    writes.emplace_back(yearResultField(), Value::text(y.code));
+}
+
+}  // namespace
+
 bool capExamGrade(const Variables& vars, WorkArea& area, int term, QString* error)
 {
     if (area.eof())
@@ -20,22 +31,27 @@ bool leaveExamCell(const Variables& vars, WorkArea& area, int term, QString* err
 {
     if (area.eof())
         return true;
-    if (!capExamGrade(vars, area, term, error))
-        return false;
+    FieldWrites writes;
+    Decimal exam = area.number(examField(term));
+    if (exam > vars.number(QStringLiteral("puntos"))) {
+        exam = Decimal();
+        writes.emplace_back(examField(term), Value::number(exam));
+    }
     const ExamFigures f = examFigures(area.number(partialField(term, 1)), area.number(partialField(term, 2)),
-                                      area.number(partialField(term, 3)), area.number(examField(term)));
-    if (!storeField(area, termField(term), Value::number(f.termGrade), error))
-        return false;
-    return term != 2 || closeYear(area, error);
+                                      area.number(partialField(term, 3)), exam);
+    writes.emplace_back(termField(term), Value::number(f.termGrade));
+    if (term == 2)
+        addYearClosing(writes, area.number(termField(1)), f.termGrade);
+    return storeFields(area, writes, error);
 }
 
 bool closeYear(WorkArea& area, QString* error)
 {
     if (area.eof())
         return true;
-    const YearClosing y = yearClosing(area.number(termField(1)), area.number(termField(2)));
-    return storeField(area, finalAverageField(), Value::number(y.finalAverage), error)
-           && storeField(area, yearResultField(), Value::text(y.code), error);
+    FieldWrites writes;
+    addYearClosing(writes, area.number(termField(1)), area.number(termField(2)));
+    return storeFields(area, writes, error);
 }
 
 }  // namespace talvero

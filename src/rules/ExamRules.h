@@ -1,7 +1,8 @@
 #pragma once
 // Rules of the term exam sheets, on the current record of a work area (the class grade table).
-// Each returns false, with the table's reason in `error`, when a write failed; it then stops
-// at that write. At the end of the table they do nothing.
+// Each checks that every value it writes fits its field before it writes any, and returns
+// false, with the reason in `error`, when one does not (nothing written) or a write failed (it
+// then stops at that write). At the end of the table they do nothing.
 
 #include "data/Variables.h"
 #include "data/WorkAreas.h"

@@ -54,13 +54,13 @@ bool calc_parcial(const Variables& vars, WorkArea& area, int term, int partial, 
         return true;
     QString field[6];
     Decimal v[6];  // insumo averages 1-3, reinforcement grades 1-3
+    FieldWrites writes;
     const Decimal ceiling = vars.number(QStringLiteral("puntos"));
     for (int i = 0; i < 6; ++i) {
         field[i] = gradeField(term, partial, i + 1);
         v[i] = area.number(field[i]);
         if (withCap && v[i] > ceiling) {
-            if (!storeField(area, field[i], Value::number(Decimal()), error))
-                return false;
+            writes.emplace_back(field[i], Value::number(Decimal()));
             v[i] = Decimal();
         }
     }
@@ -88,12 +88,13 @@ bool calc_parcial(const Variables& vars, WorkArea& area, int term, int partial, 
     if (isClubSubject(area)) {
         const Decimal six = Decimal::fromInt(6);
         for (int i = 0; i < 2; ++i)
-            if (v[i] < six && !v[i].isZero() && !storeField(area, field[i], Value::number(Decimal()), error))
-                return false;
+            if (v[i] < six && !v[i].isZero())
+                writes.emplace_back(field[i], Value::number(Decimal()));
         if (grade < six)
             grade = Decimal();
     }
-    return storeField(area, partialField(term, partial), Value::number(grade), error);
+    writes.emplace_back(partialField(term, partial), Value::number(grade));
+    return storeFields(area, writes, error);
 }
 
 bool recalcAll(const Variables& vars, WorkArea& area, int term, int partial, QString* error)
@@ -129,14 +130,14 @@ bool prom_casillas(const Variables& vars, WorkArea& area, const SlotSheet& sheet
     if (area.eof())
         return true;
     const Decimal ceiling = vars.number(QStringLiteral("puntos"));
+    FieldWrites writes;
     Decimal sum;
     int divisor = 0;
     for (int n = 1; n <= sheet.slotCount(); ++n) {
         const QString field = sheet.slotField(n);
         Decimal slot = area.number(field);
         if (slot > ceiling) {
-            if (!storeField(area, field, Value::number(Decimal()), error))
-                return false;
+            writes.emplace_back(field, Value::number(Decimal()));
             slot = Decimal();
         }
         if (slot > Decimal())
@@ -144,13 +145,14 @@ bool prom_casillas(const Variables& vars, WorkArea& area, const SlotSheet& sheet
         sum += slot;
     }
     const QString average = gradeField(term, partial, sheet.gradeNumber());
-    if (divisor == 0) {
-        if (sheet.slotOneClears() && slotLeft == 1)
-            return storeField(area, average, Value::number(Decimal()), error);
-        return true;
+    if (divisor > 0) {
+        writes.emplace_back(partialField(term, partial), Value::number(Decimal()));
+        writes.emplace_back(average, Value::number(Redondear(sum / Decimal::fromInt(divisor), 2)));
+    } else if (sheet.slotOneClears() && slotLeft == 1) {
+        writes.emplace_back(average, Value::number(Decimal()));
     }
-    return storeField(area, partialField(term, partial), Value::number(Decimal()), error)
-           && storeField(area, average, Value::number(Redondear(sum / Decimal::fromInt(divisor), 2)), error);
+    // An average that its field cannot hold leaves the whole row as it was.
+    return storeFields(area, writes, error);
 }
 
 }  // namespace talvero

@@ -12,8 +12,9 @@ class SlotSheet;
 // blank when either is blank or not a valid letter.
 QString behaviourLetter(const QString& component1, const QString& component2);
 
-// Each rule returns false, with the table's reason in `error`, when a write to the table
-// failed; it then stops at that write. At the end of the table they do nothing.
+// Each rule checks that every value it writes fits its field before it writes any; it returns
+// false, with the reason in `error`, when one does not (nothing written) or a write to the
+// table failed (it then stops at that write). At the end of the table they do nothing.
 
 // Recomputes the partial grade of the current record; with the cap, the six grade
 // fields above `puntos` become 0 first. Reads it_n3 and puntos from `vars`.

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 
 namespace talvero {
 
@@ -62,8 +63,8 @@ void MainWindow::installMenu()
 
 int MainWindow::clientRows() const
 {
-    const int menu = menuBar() && menuBar()->isVisible() ? menuBar()->height() : 0;
-    const int h = centralWidget() && centralWidget()->isVisible() ? centralWidget()->height() : height() - menu;
+    const QScreen* s = screen();
+    const int h = s ? s->availableGeometry().height() : height();
     return h / QFontMetrics(font()).height();
 }
 

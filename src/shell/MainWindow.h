@@ -22,7 +22,9 @@ public:
 
     // The menu bar g_menu: "Acerca del Programa" and "Salir".
     void installMenu();
-    // Client-area height in text rows of the window's font.
+    // Client-area height of the maximised window in text rows of the window's font: from the
+    // screen's available geometry, which is known at once, before any window manager has
+    // maximised the window and whether or not there is one.
     int clientRows() const;
 
     // The window cannot be closed from its title bar; the program closes it at its end.

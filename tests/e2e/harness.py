@@ -30,7 +30,8 @@ a worker process that holds the accessibility client (it connects once per proce
         rc = d.wait_exit()     # the program's exit code (fails after the timeout)
     harness.changed(before, harness.snapshot(folder))  # {'added', 'removed', 'changed'}
 
-Also: d.windows() (titles shown), d.wait_gone(title), d.grid(win, index=1) (the second grid),
+Also: harness.Desktop(width, height, window_manager=True) (openbox on the display),
+d.windows() (titles shown), d.wait_gone(title), d.grid(win, index=1) (the second grid),
 d.select_row(win, row, col, double=True), d.type_text(win, text), d.focus(win),
 d.box_center(win, name) (a text box's centre on the screen, for d.click(x, y)),
 d.running(), d.output() (the program's stdout and stderr), d.start(folder, binary=...),
@@ -174,7 +175,7 @@ def _end(proc, grace=3.0):
 class Desktop:
     """A private X server, session bus and accessibility bus, and the program in it."""
 
-    def __init__(self, width=1280, height=1024):
+    def __init__(self, width=1280, height=1024, window_manager=False):
         self.dir = tempfile.mkdtemp(prefix='desktop-', dir=_root())
         self.runtime = os.path.join(self.dir, 'run')
         os.mkdir(self.runtime, 0o700)
@@ -182,6 +183,7 @@ class Desktop:
         self.home = os.path.join(self.dir, 'home')
         os.mkdir(self.home)
         self.size = (width, height)
+        self.window_manager = window_manager
         self.procs = []
         self.app = None
         self.log = None
@@ -193,6 +195,8 @@ class Desktop:
     def __enter__(self):
         try:
             self._start_x()
+            if self.window_manager:
+                self._start_window_manager()
             self._start_buses()
             self._start_worker()
         except BaseException:
@@ -244,6 +248,22 @@ class Desktop:
         self.display = ':' + data.decode().strip()
         self.env = self._base_env()
         self.env['DISPLAY'] = self.display
+
+    def _start_window_manager(self):
+        """openbox on the display, ready once it has announced itself on the root window."""
+        wm = subprocess.Popen(['openbox', '--sm-disable'], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, env=self.env, cwd=self.dir)
+        self.procs.append(wm)
+        deadline = time.time() + 20
+        while time.time() < deadline:
+            out = subprocess.run(['xprop', '-root', '_NET_SUPPORTING_WM_CHECK'], env=self.env,
+                                 capture_output=True, text=True).stdout
+            if 'window id' in out:
+                return
+            if wm.poll() is not None:
+                break
+            time.sleep(0.1)
+        raise Failure('openbox did not start')
 
     def _start_buses(self):
         bus = subprocess.Popen(['dbus-daemon', '--session', '--nofork', '--print-address=1',

@@ -80,7 +80,8 @@ class DetailSheetEndToEnd(unittest.TestCase):
             d.type_open(INSUMO2, 2, slot(1), '8')
             d.key(INSUMO2, 'Down')                        # an arrow
             d.type_keys(INSUMO2, 2, slot(2), 'minus', '2')
-            d.select_row(INSUMO2, 3, slot(4))             # a row without grades
+            d.type_cell(INSUMO2, 3, slot(4), '100')       # above the ceiling, never 10.00: 0,
+                                                          # and the row is still without grades
             d.select_row(INSUMO2, 3, slot(1))
             d.wait_cells(INSUMO2, {(0, AVERAGE): '7.67', (1, slot(1)): '', (1, AVERAGE): '9.00',
                                    (2, AVERAGE): '6.00', (3, AVERAGE): '4.00'})

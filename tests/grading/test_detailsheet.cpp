@@ -47,6 +47,27 @@ test::ClassRecord pupil(const char* surnames, const char* names,
     return test::classStudent(QString::fromUtf8(surnames), QString::fromUtf8(names), fields);
 }
 
+// Records every box; with `takesFocus`, each box also takes the focus while it is up, in a
+// window of its own, as a real message box does.
+class BoxRecorder : public MessageRecorder {
+public:
+    bool takesFocus = false;
+    MsgAnswer show(const MessageBox& box) override
+    {
+        const MsgAnswer answer = MessageRecorder::show(box);
+        if (takesFocus) {
+            QWidget window;
+            auto* ok = new QPushButton(QStringLiteral("Aceptar"), &window);
+            window.show();
+            window.activateWindow();
+            ok->setFocus();
+            static_cast<void>(QTest::qWaitForWindowActive(&window));
+            QCoreApplication::processEvents();
+        }
+        return answer;
+    }
+};
+
 class DetailSheetTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test::ensureApplication(); }
@@ -114,7 +135,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    MessageRecorder messages;
+    BoxRecorder messages;
     std::unique_ptr<Session> session;
     std::unique_ptr<DetailSheetWindow> sheet;
     std::unique_ptr<PartialSheetWindow> partial;
@@ -377,6 +398,47 @@ TEST_F(DetailSheetTest, AGradeThatCannotBeWrittenIsToldWithAStopBox)
     EXPECT_EQ(num(1, "nota112"), dec("8.00"));
 }
 
+// A slot typed above the field is a grade above the ceiling: 0, and not counted.
+TEST_F(DetailSheetTest, ATypedSlotIsNeverShortened)
+{
+    openClass({pupil("A", "a", {{"ta2", "8.00"}})});
+    show(SlotSheet::insumo(1));
+    for (const char* typed : {"100", "105", "1000"}) {
+        typeSlot(0, 1, typed);
+        key(Qt::Key_Tab);
+        EXPECT_EQ(num(1, "ta1"), Decimal()) << typed;
+        EXPECT_EQ(num(1, "nota111"), dec("8.00")) << typed;
+    }
+    typeSlot(0, 1, "4.355");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(num(1, "ta1"), dec("4.36"));
+    EXPECT_EQ(num(1, "nota111"), dec("6.18"));  // 12.36 / 2
+    EXPECT_TRUE(messages.boxes.empty());
+}
+
+// An average that its field cannot hold: the rule writes nothing, not even the caps, and the
+// stop box comes once, although it takes the focus from the grid.
+TEST_F(DetailSheetTest, ASlotAverageThatDoesNotFitLeavesTheRowAsItWas)
+{
+    openClass(
+        {pupil("A", "a",
+               {{"ra12", "-9.99"}, {"ra13", "-9.99"}, {"ra14", "10.50"}, {"nota114", "5.00"}, {"nota11", "7.00"}}),
+         pupil("B", "b")});
+    show(SlotSheet::reinforcement(1));
+    messages.takesFocus = true;
+    typeSlot(0, 1, "0.01");  // 0.01 - 9.99 - 9.99 over one slot: -19.97, 6 wide
+    key(Qt::Key_Tab);
+    QTest::qWait(100);
+    ASSERT_EQ(messages.boxes.size(), size_t(1));
+    EXPECT_EQ(messages.boxes[0].icon, MsgIcon::Stop);
+    EXPECT_TRUE(messages.boxes[0].text.contains(QStringLiteral("nota114"), Qt::CaseInsensitive))
+        << messages.boxes[0].text.toStdString();
+    EXPECT_EQ(num(1, "ra11"), dec("0.01"));  // the cell's own value, which fits
+    EXPECT_EQ(num(1, "ra14"), dec("10.50"));
+    EXPECT_EQ(num(1, "nota114"), dec("5.00"));
+    EXPECT_EQ(num(1, "nota11"), dec("7.00"));
+}
+
 }  // namespace
 
 namespace {
@@ -427,6 +489,10 @@ TEST_F(DetailSheetTest, SlotDetailsAreEditedInMemoryAndSavedWhole)
     EXPECT_EQ(vars.text(QStringLiteral("I207D")), QStringLiteral("Exposición grupal de"));
     typeText(sheet->descriptionBox(8), QStringLiteral("Tarea"));
     EXPECT_EQ(vars.text(QStringLiteral("I208D")), QStringLiteral("Tarea               "));
+    // A character that the file's code page lacks is refused as it is typed: what the box
+    // shows is what is saved.
+    typeText(sheet->descriptionBox(9), QStringLiteral("Łección Ω€"));
+    EXPECT_EQ(sheet->descriptionBox(9)->text(), QStringLiteral("ección €"));
     // A date it can read is taken; one it cannot read is not, and the box shows the last one.
     typeText(sheet->dateBox(7), QStringLiteral("15/3/24"));
     EXPECT_EQ(vars.date(QStringLiteral("I207F")), QDate(2024, 3, 15));
@@ -476,6 +542,7 @@ TEST_F(DetailSheetTest, SlotDetailsAreEditedInMemoryAndSavedWhole)
         {"I207D", QStringLiteral("Exposición grupal de")},
         {"I207F", julian(2024, 3, 15)},
         {"I208D", QStringLiteral("Tarea               ")},
+        {"I209D", QStringLiteral("ección €            ")},
         {"I208F", QStringLiteral("0.0")},
         {"I215D", blank},
         {"I315F", QStringLiteral("0.0")},

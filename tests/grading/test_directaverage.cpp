@@ -208,8 +208,9 @@ TEST_P(DirectAverageClosingTest, PartialGradesAboveTenBecomeZeroWhateverTheCeili
 {
     const auto way = static_cast<Way>(GetParam());
     const BoundCase cases[] = {
-        {"10", "10", "10.00"}, {"10.01", "10", "0.00"}, {"11", "10", "0.00"},  {"11", "20", "0.00"},
-        {"11", "100", "0.00"}, {"8", "5", "8.00"},      {"-1", "10", "-1.00"}, {"99.99", "10", "0.00"},
+        {"10", "10", "10.00"}, {"10.01", "10", "0.00"}, {"11", "10", "0.00"},    {"11", "20", "0.00"},
+        {"11", "100", "0.00"}, {"8", "5", "8.00"},      {"-1", "10", "-1.00"},   {"99.99", "10", "0.00"},
+        {"100", "10", "0.00"}, {"1000", "100", "0.00"}, {"8.555", "10", "8.56"},
     };
     const std::vector<test::ClassRecord> records{
         student("Álvarez", {{"nota21", "9.00"}}),
@@ -245,6 +246,34 @@ TEST_P(DirectAverageClosingTest, PartialGradesAboveTenBecomeZeroWhateverTheCeili
 
 INSTANTIATE_TEST_SUITE_P(Ways, DirectAverageClosingTest,
                          ::testing::Values(int(Way::Salir), int(Way::Esc), int(Way::CloseBox)));
+
+// A typed grade that the field cannot hold is above the bound: 0 at once, not at the closing.
+// Below the field, or an absence count too wide, nothing bounds it: refused by name.
+TEST_F(DirectAverageTest, ATypedValueTheFieldCannotHoldIsZeroAtOnceOrRefused)
+{
+    open({student("A", {{"nota11", "9.00"}, {"f11in", "4"}})});
+    typeInto(0, Col::ColGrade, QStringLiteral("1000"));
+    tab();
+    EXPECT_EQ(readBack()[0].at(QStringLiteral("nota11")), QStringLiteral("0.00"));
+    EXPECT_TRUE(messages.boxes.empty());
+    const struct {
+        int column;
+        const char* typed;
+        const char* field;
+        const char* kept;
+    } refused[] = {{Col::ColGrade, "-10", "nota11", "0.00"}, {Col::ColUnjustified, "1000", "f11in", "4"}};
+    for (const auto& c : refused) {
+        messages.boxes.clear();
+        typeInto(0, c.column, QString::fromLatin1(c.typed));
+        tab();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.boxes.empty(); }, 2000)) << c.typed;
+        ASSERT_EQ(messages.boxes.size(), size_t(1));
+        EXPECT_EQ(messages.boxes[0].icon, MsgIcon::Stop);
+        EXPECT_TRUE(messages.boxes[0].text.contains(QString::fromLatin1(c.field)))
+            << messages.boxes[0].text.toStdString();
+        EXPECT_EQ(readBack()[0].at(QString::fromLatin1(c.field)), QString::fromLatin1(c.kept));
+    }
+}
 
 TEST_F(DirectAverageTest, AGradeAboveTenStaysAsTypedUntilTheFormClosesAndIsPrintedSo)
 {

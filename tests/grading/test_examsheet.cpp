@@ -305,6 +305,16 @@ TEST_F(ExamSheetTest, TypingTheExamStoresTheTermGradeAndTheFiguresFollowAtOnce)
     EXPECT_EQ(num(1, "nota1ex"), Decimal());
     EXPECT_EQ(num(1, "nota1"), Decimal());
     EXPECT_EQ(cell(0, Col::ColExam), QString());
+    // The typed value reaches the rule whole: "100" is above the ceiling, never 10.00.
+    typeExam(0, QStringLiteral("100"));
+    tab();
+    EXPECT_EQ(num(1, "nota1ex"), Decimal());
+    EXPECT_EQ(num(1, "nota1"), Decimal());
+    // Rounded half away from zero: 7.064 + 1.852.
+    typeExam(0, QStringLiteral("9.255"));
+    tab();
+    EXPECT_EQ(num(1, "nota1ex"), dec("9.26"));
+    EXPECT_EQ(num(1, "nota1"), dec("8.91"));
     EXPECT_TRUE(messages.boxes.empty());
 }
 

@@ -338,6 +338,54 @@ TEST_F(PartialSheetTest, LeavingAGradeCellCapsAndComputesThatRow)
     EXPECT_TRUE(messages.boxes.empty());
 }
 
+// A typed grade reaches the cell's rule whole: above the ceiling it is 0 and counts as missing,
+// else it is rounded; a value that neither the rule nor the field takes is refused by name.
+TEST_F(PartialSheetTest, ATypedGradeIsNeverShortened)
+{
+    struct Case {
+        int column;
+        const char* typed;
+        const char* field;
+        const char* stored;   // nullptr: refused with a stop box, the old value kept
+        const char* partial;  // nota11 of the row afterwards
+    } cases[] = {
+        {Col::ColIns2, "100", "nota112", "0", "0"},
+        {Col::ColIns2, "105", "nota112", "0", "0"},
+        {Col::ColIns2, "1000", "nota112", "0", "0"},
+        {Col::ColIns2, "4.355", "nota112", "4.36", "0"},  // below 7 without reinforcement
+        {Col::ColIns2, "9.995", "nota112", "10", "9.00"},
+        {Col::ColRef1, "10.001", "nota114", "0", "8.50"},
+        {Col::ColIns2, "-10", "nota112", nullptr, "8.50"},
+        {Col::ColUnjustified, "1000", "f11in", nullptr, "8.50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        sheet.reset();
+        if (session)
+            session->areas().closeAll();
+        messages.boxes.clear();
+        open({}, kTwo);  // the first row: 8.00 and 9.00, partial grade 0 until a cell is left
+        const Decimal before = num(1, c.field);
+        typeInto(0, c.column, QString::fromLatin1(c.typed));
+        tab();
+        QCoreApplication::processEvents();
+        if (c.stored) {
+            EXPECT_EQ(num(1, c.field), dec(c.stored));
+            EXPECT_TRUE(messages.boxes.empty());
+        } else {
+            EXPECT_EQ(num(1, c.field), before);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.boxes.empty(); }, 2000));
+            ASSERT_EQ(messages.boxes.size(), size_t(1));
+            EXPECT_EQ(messages.boxes[0].icon, MsgIcon::Stop);
+            EXPECT_TRUE(messages.boxes[0].text.contains(QString::fromLatin1(c.field)))
+                << messages.boxes[0].text.toStdString();
+        }
+        if (c.column != Col::ColUnjustified) {
+            EXPECT_EQ(num(1, "nota11"), dec(c.partial));
+        }
+    }
+}
+
 // A club subject where a second run of the rule gives another grade: each way of leaving the
 // cell must run it exactly once (7.83 and insumo 1 set to 0; twice would give 0).
 const std::vector<test::ClassRecord> kClub{
@@ -405,6 +453,8 @@ TEST_F(PartialSheetTest, EscAndTheCloseBoxStoreWhatIsTypedAndRunNoRule)
         {"close box at once", false, nullptr, "9.00"},
         {"esc while typing", true, "8.5", "8.50"},
         {"close box while typing", false, "8.5", "8.50"},
+        // The cell's own store step still applies: a grade above the ceiling is stored as 0.
+        {"esc while typing above the ceiling", true, "100", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 // The grid on the offscreen platform: display rules, focus rules and the once-per-leave events.
 
 #include "platform/widgets/Grid.h"
+#include "data/NumberWidth.h"
 #include "data/TableFormat.h"
 #include "platform/widgets/GridDelegate.h"
 #include "platform/widgets/GridFieldValidator.h"
@@ -228,42 +229,58 @@ TEST_F(GridTest, ShowsZeroBlankFixedDecimalsComputedColumnsAndHeaders)
     EXPECT_EQ(m->data(at(2, 5), Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 0));
 }
 
-TEST_F(GridTest, TypedTextIsBoundedByTheFieldAndTakesBothDecimalMarks)
+// A typed number reaches the store step whole: stored as typed (or as the column's rule makes
+// it) when the field holds it, else refused by name with the old value kept; never cut to fit.
+TEST_F(GridTest, ATypedNumberIsStoredWholeOrRefusedNeverShortened)
 {
+    // g2 bounds its grades as a grade cell does: above 10, 0; else rounded to the field's decimals.
+    grid->model()->column(2).numberRule = [](const Decimal& typed, const FieldInfo& f) {
+        return typed > Decimal::fromInt(10) ? Decimal() : typed.rounded(f.decimals);
+    };
+    QStringList told;
+    QObject::connect(grid, &Grid::writeFailed, grid, [&](const QString& e) { told << e; });
+    // A letter is refused at the key ("7a"): what is shown is what is stored. "-12.50" and
+    // "-10.00" are 6 wide, and no rule bounds a grade below.
     struct Case {
+        int column;  // g1 (no rule) or g2, both 5 wide with 2 decimals
         const char* typed;
-        const char* stored;  // g1, 5 wide with 2 decimals
+        const char* stored;  // nullptr: refused, the old 3 kept
     } cases[] = {
-        {"8,5", "8.5"},
-        {"8.25", "8.25"},
-        {"12.345", "12.34"},
-        {"123", "12"},
-        {"7a", "7"},
-        {"", "0"},
-        {"8 5", "85"},  // a blank is refused like a letter, never a reason to drop the value
-        // A leading minus is taken and counts in the width: "-12" would be "-12.00", 6 wide.
-        {"-3", "-3"},
-        {"-12.5", "-1.5"},
-        {"3-2", "32"},
-        {"--4", "-4"},
-        {"-", "0"},
+        {1, "8,5", "8.5"},    {1, "8.25", "8.25"}, {1, "12.340", "12.34"}, {1, "12.345", nullptr},
+        {1, "123", nullptr},  {1, "100", nullptr}, {1, "7a", "7"},         {1, "8 5", "85"},
+        {1, "", "0"},         {1, ".5", "0.5"},    {1, "-3", "-3"},        {1, "-12.5", nullptr},
+        {1, "3-2", "32"},     {1, "--4", "-4"},    {1, "-", "0"},          {2, "100", "0"},
+        {2, "105", "0"},      {2, "1000", "0"},    {2, "10.001", "0"},     {2, "10", "10"},
+        {2, "4.355", "4.36"}, {2, "9.999", "10"},  {2, "-10", nullptr},
     };
     for (const auto& c : cases) {
-        focusCell(0, 1);
+        const QString field = c.column == 1 ? QStringLiteral("g1") : QStringLiteral("g2");
+        src.rows[0][field] = Value::number(Decimal::fromInt(3));
+        grid->refresh();
+        told.clear();
+        focusCell(0, c.column);
         QTest::keyClick(grid->view(), Qt::Key_F2);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
         typeText(QString::fromLatin1(c.typed));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(src.num(1, QStringLiteral("g1")), dec(c.stored)) << c.typed;
+        const std::string label = field.toStdString() + " " + c.typed;
+        EXPECT_EQ(src.num(1, field), dec(c.stored ? c.stored : "3")) << label;
+        if (c.stored) {
+            EXPECT_TRUE(told.isEmpty()) << label;
+        } else {
+            ASSERT_EQ(told.size(), 1) << label;
+            EXPECT_TRUE(told[0].contains(QStringLiteral("campo ") + field)) << told[0].toStdString();
+            EXPECT_EQ(grid->model()->text(0, c.column), QStringLiteral("3.00")) << label;
+        }
     }
     src.rows[0][QStringLiteral("g1")] = Value::number(dec("8.5"));
     grid->refresh();
     EXPECT_EQ(grid->model()->text(0, 1), QStringLiteral("8.50"));  // shown with "."
 }
 
-// The width rule that typing and storing share: what a cell takes is what the table stores.
-TEST(GridWidthRule, TypingAcceptsExactlyWhatTheTableStores)
+// What the store step takes is what the table stores; the editor itself takes any number.
+TEST(GridWidthRule, TheStoreStepTakesExactlyWhatTheTableStores)
 {
     struct Case {
         int width;
@@ -297,13 +314,12 @@ TEST(GridWidthRule, TypingAcceptsExactlyWhatTheTableStores)
     };
     for (const Case& c : cases) {
         const FieldInfo f{QStringLiteral("n"), 'N', c.width, c.decimals};
-        const QString typed = QString::fromLatin1(c.typed);
         const std::string label = std::string(c.typed) + " in N(" + std::to_string(c.width) + ","
                                   + std::to_string(c.decimals) + ")";
-        GridFieldValidator validator(f, false);
-        QString input = typed;
+        QString input = QString::fromLatin1(c.typed);
         int pos = 0;
-        EXPECT_EQ(validator.validate(input, pos), c.fits ? QValidator::Acceptable : QValidator::Invalid) << label;
+        EXPECT_EQ(GridFieldValidator(f, false).validate(input, pos), QValidator::Acceptable) << label;
+        EXPECT_EQ(fitNumber(dec(c.typed), c.width, c.decimals) == NumberFit::Fits, c.fits) << label;
         QByteArray out(c.width, '\0');
         QString reason;
         EXPECT_EQ(encodeField(f, Value::number(dec(c.typed)), 1252, out.data(), &reason), c.fits) << label;
@@ -311,17 +327,12 @@ TEST(GridWidthRule, TypingAcceptsExactlyWhatTheTableStores)
             EXPECT_EQ(out, QByteArray(c.stored).rightJustified(c.width, ' ')) << label;
         }
     }
-    // A minus alone is taken where the field holds some negative (then stored as 0), not elsewhere.
-    const std::pair<FieldInfo, QValidator::State> minus[] = {
-        {{QStringLiteral("n"), 'N', 5, 2}, QValidator::Acceptable},
-        {{QStringLiteral("n"), 'N', 3, 2}, QValidator::Invalid},  // "-.01" is 4 wide
-        {{QStringLiteral("n"), 'N', 1, 0}, QValidator::Invalid},
-        {{QStringLiteral("n"), 'N', 2, 0}, QValidator::Acceptable},
-    };
-    for (const auto& [f, state] : minus) {
-        QString input = QStringLiteral("-");
+    // Only what is not a number at all is refused at the key.
+    for (const char* typed : {"a", "1.2.3", "--", "1-", "1e3"}) {
+        QString input = QString::fromLatin1(typed);
         int pos = 0;
-        EXPECT_EQ(GridFieldValidator(f, false).validate(input, pos), state) << f.length << "," << f.decimals;
+        EXPECT_EQ(GridFieldValidator({QStringLiteral("n"), 'N', 5, 2}, false).validate(input, pos), QValidator::Invalid)
+            << typed;
     }
 }
 

@@ -224,8 +224,9 @@ void Grid::onFocusChanged(QWidget* old, QWidget* now)
     const bool wasIn = owns(old);
     const bool isIn = owns(now);
     if (wasIn && !isIn) {
-        // No focus widget at all: the application lost activation, not a leave.
-        if (now)
+        // No focus widget at all, or one in another window (a message box over this one): the
+        // window lost activation, not a leave.
+        if (now && now->window() == window())
             leaveCell();
     } else if (!wasIn && isIn) {
         // Entered after the event that gave the focus: a click on another cell moves the

@@ -3,7 +3,8 @@
 //
 // The grid's current row is the source's record pointer. Each cell that can take the focus
 // has an entered and a left event; a left event fires exactly once for each real leave (to
-// another cell, another row, another widget of the window, or a closing through leaveCell()),
+// another cell, another row, another widget of the window, or a closing through leaveCell();
+// a box or window over the grid's window is none),
 // after the typed value is stored, and with the pointer on the row left. A closing through
 // storeWithoutLeaving() stores the typed value and fires no left event.
 

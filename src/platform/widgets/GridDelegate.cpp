@@ -18,7 +18,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         return nullptr;
     auto* edit = new QLineEdit(parent);
     edit->setFrame(false);
-    // A number is bounded by its value (".50" and "0.5" both fit 3 wide), text by its length.
+    // A number is taken at any width (the store step applies the column's rule), text is
+    // bounded by its length.
     if (field->type != 'N' && field->type != 'F')
         edit->setMaxLength(field->length);
     edit->setValidator(new GridFieldValidator(*field, m_model->column(index.column()).upper, edit));

@@ -1,5 +1,6 @@
 #pragma once
-// Editors of a grid: our own line editors, bounded by the field (see GridFieldValidator).
+// Editors of a grid: our own line editors (see GridFieldValidator); a number is taken whole
+// and the model's store step decides what is stored.
 // An edit is stored synchronously on Tab, Enter and a real loss of focus; Esc is left to
 // the window, and a window that merely loses activation keeps the edit open.
 

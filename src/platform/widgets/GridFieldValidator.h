@@ -1,7 +1,7 @@
 #pragma once
-// Typing into a grid cell: a number must fit the field by the table's own width rule
-// (a leading minus where the field can store a negative, "." or "," as the decimal mark);
-// text is bounded by the field's width, letters upper-cased as typed where the column says so.
+// Typing into a grid cell: a number of any width and any decimals (a leading minus, "." or ","
+// as the decimal mark), which the column's store step takes whole; text is bounded by the
+// field's width, letters upper-cased as typed where the column says so.
 
 #include "data/Table.h"
 
@@ -16,9 +16,9 @@ public:
     GridFieldValidator(const FieldInfo& field, bool upper, QObject* parent = nullptr);
     State validate(QString& input, int& pos) const override;
 
-    // The number that text typed into a numeric field stands for, or nullopt when the text
-    // is not a number or the field cannot store it. No digits at all ("", "-", ".") is 0.
-    static std::optional<Decimal> typedNumber(const FieldInfo& field, const QString& typed);
+    // The number that text typed into a numeric field stands for, as typed, or nullopt when
+    // the text is not a number. No digits at all ("", "-", ".") is 0.
+    static std::optional<Decimal> typedNumber(const QString& typed);
 
 private:
     FieldInfo m_field;

@@ -1,5 +1,6 @@
 #include "platform/widgets/GridModel.h"
 
+#include "data/NumberWidth.h"
 #include "data/StoredText.h"
 #include "platform/widgets/GridFieldValidator.h"
 
@@ -85,16 +86,28 @@ QString GridModel::text(int row, int c) const
     }
 }
 
-std::optional<Value> GridModel::parse(int c, const QString& typed) const
+std::optional<Value> GridModel::parse(int c, const QString& typed, QString* refused) const
 {
     const auto f = fieldOf(c);
     if (!f)
         return std::nullopt;
     if (isNumeric(*f)) {
-        const auto d = GridFieldValidator::typedNumber(*f, typed.trimmed());
+        const QString text = typed.trimmed();
+        const auto d = GridFieldValidator::typedNumber(text);
         if (!d)
             return std::nullopt;
-        return Value::number(*d);
+        const auto& rule = m_columns[static_cast<size_t>(c)].numberRule;
+        const Decimal stored = rule ? rule(*d, *f) : *d;
+        if (fitNumber(stored, f->length, f->decimals) != NumberFit::Fits) {
+            if (refused)
+                *refused = QStringLiteral("El valor %1 no cabe en el campo %2 (ancho %3, %4 decimales); "
+                                          "la celda conserva su valor.")
+                               .arg(text, m_columns[static_cast<size_t>(c)].field)
+                               .arg(f->length)
+                               .arg(f->decimals);
+            return std::nullopt;
+        }
+        return Value::number(stored);
     }
     if (f->type == 'C') {
         QString t = typed;
@@ -133,9 +146,13 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
 {
     if (!index.isValid() || role != Qt::EditRole || !m_source || !(flags(index) & Qt::ItemIsEditable))
         return false;
-    const auto v = parse(index.column(), value.toString());
-    if (!v)
+    QString refused;
+    const auto v = parse(index.column(), value.toString(), &refused);
+    if (!v) {
+        if (!refused.isEmpty())
+            emit writeFailed(refused);
         return false;
+    }
     const int recno = index.row() + 1;
     if (m_source->recno() != recno)
         m_source->goTo(recno);

@@ -36,8 +36,10 @@ public:
     QString text(int row, int column) const;
     // The field a column edits, when it is bound to one that the source has.
     std::optional<FieldInfo> fieldOf(int column) const;
-    // The value typed text stands for, or nullopt when it does not fit the field.
-    std::optional<Value> parse(int column, const QString& typed) const;
+    // The value typed text is stored as, after the column's rule; nullopt when it is not one
+    // the field can hold, with the reason naming the field in `refused` (empty when the text
+    // is no value at all).
+    std::optional<Value> parse(int column, const QString& typed, QString* refused = nullptr) const;
 
     // Everything may have changed (values changed behind the grid): repaint all cells.
     void refresh();
