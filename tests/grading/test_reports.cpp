@@ -411,8 +411,10 @@ TEST_F(ReportTest, LongestTextsWrapAndEveryColumnIsOnEveryPage)
     const QString longText =
         QStringLiteral("Alcanza los aprendizajes requeridos en todas las destrezas con criterio de desempeño");
     ASSERT_EQ(longText.size(), 84);
-    session->vars().set(QStringLiteral("it_s2"), Value::text(longText.left(78)));
-    session->vars().set(QStringLiteral("it_club3"), Value::text(longText.left(78)));
+    // Every text of both scales as long: the legends wrap across the page too.
+    for (const char* text :
+         {"it_s1", "it_s2", "it_s3", "it_s4", "it_club1", "it_club2", "it_club3", "it_club4", "it_club5"})
+        session->vars().set(QString::fromLatin1(text), Value::text(longText.left(78)));
     for (const char* name : kFamilies) {
         const auto report = buildReport(*session, QString::fromLatin1(name));
         ASSERT_TRUE(report);
@@ -439,6 +441,10 @@ TEST_F(ReportTest, LongestTextsWrapAndEveryColumnIsOnEveryPage)
         });
         if (quality) {
             EXPECT_GE(compact.count(QString(longText.left(78)).remove(QLatin1Char(' '))), 40) << name;
+            for (const char* range : {"=9.00-10", "=7.00-8.99", "=4.01-6.99", "=0.01-4.00", "=8.00-8.99", "=6.00-6.99"})
+                EXPECT_TRUE(compact.contains(QString(longText.left(78)).remove(QLatin1Char(' '))
+                                             + QString::fromLatin1(range)))
+                    << name << range;
         }
     }
 }

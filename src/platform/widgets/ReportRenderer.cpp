@@ -85,7 +85,10 @@ void ReportRenderer::measure()
                     + std::max<qsizetype>(0, m_report.title.size() - 1) * m_lineHeight + fieldLines * m_lineHeight
                     + m_lineHeight;
     m_repeatHeight = 2 * m_lineHeight;
-    m_closingHeight = m_lineHeight + m_report.legend.size() * m_lineHeight
+    m_legendLines.clear();
+    for (const QString& line : m_report.legend)
+        m_legendLines << wrapped(line, m_font, m_page.width());
+    m_closingHeight = m_lineHeight + m_legendLines.size() * m_lineHeight
                       + (m_report.signatures.empty() ? 0 : 5 * m_lineHeight);
     m_footHeight = 2 * m_lineHeight;
 }
@@ -143,15 +146,19 @@ void ReportRenderer::measureRows(const std::vector<std::vector<double>>& advance
 
 QStringList ReportRenderer::cellLines(const QString& text, const QFont& font, int column) const
 {
+    return wrapped(text, font, m_widths[column] - 2 * m_pad);
+}
+
+QStringList ReportRenderer::wrapped(const QString& text, const QFont& font, double width) const
+{
     QTextLayout layout(text, font, m_device);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     QStringList lines;
-    const double width = std::max(1.0, m_widths[column] - 2 * m_pad);
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
+        line.setLineWidth(std::max(1.0, width));
         lines << text.mid(line.textStart(), line.textLength()).trimmed();
     }
     layout.endLayout();
@@ -320,7 +327,7 @@ void ReportRenderer::paint(QPainter& p, int page) const
     }
     if (pg.closing) {
         y += m_lineHeight;
-        for (const QString& line : m_report.legend) {
+        for (const QString& line : m_legendLines) {
             p.drawText(QRectF(m_page.left(), y, m_page.width(), m_lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
             y += m_lineHeight;
         }

@@ -54,6 +54,7 @@ private:
     double roomOn(int page) const;
     // The lines of a cell's text in its column.
     QStringList cellLines(const QString& text, const QFont& font, int column) const;
+    QStringList wrapped(const QString& text, const QFont& font, double width) const;
     static bool printPages(const Report& report, QPrinter& printer, bool choices);
     double drawHeader(QPainter& p, double y) const;
     double drawTableHead(QPainter& p, double y) const;
@@ -70,6 +71,7 @@ private:
     std::vector<double> m_widths;
     std::vector<double> m_rowHeights;
     std::vector<char> m_rowWraps;  // a cell of the row takes more than one line
+    QStringList m_legendLines;     // the legend as wrapped across the page
     double m_pad = 0;              // inside a cell, each side
     double m_lineHeight = 0;
     double m_rowHeight = 0;
