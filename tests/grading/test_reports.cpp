@@ -15,12 +15,15 @@
 #include <QDialog>
 #include <QPageLayout>
 #include <QPointer>
+#include <QApplication>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -516,6 +519,42 @@ TEST_F(ReportTest, PrintingTakesThePageRangeCopiesAndCollationChosen)
     }
     // All pages once when no range is chosen.
     EXPECT_EQ(footers(printed(QStringLiteral("d_nota11-2"))).size(), pages);
+}
+
+
+TEST_F(ReportTest, PrintDialogOffersOnlyWhatThePrintHonours)
+{
+    std::vector<test::ClassRecord> records;
+    for (int i = 1; i <= 130; ++i)
+        records.push_back(student(QStringLiteral("Estudiante%1").arg(i), QStringLiteral("X")));
+    open(records);
+    int pages = 0;
+    printed(QStringLiteral("d_nota11-2"), &pages);
+    bool seen = false;
+    ReportPreview::setHooks({[&](QDialog& w) {
+                                 QTimer::singleShot(0, [&] {
+                                     auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+                                     if (!dialog) {
+                                         ADD_FAILURE() << "no print dialog";
+                                         if (QWidget* other = QApplication::activeModalWidget())
+                                             other->close();
+                                         return;
+                                     }
+                                     seen = true;
+                                     EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
+                                     EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintCollateCopies));
+                                     EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintSelection));
+                                     EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintCurrentPage));
+                                     EXPECT_EQ(dialog->minPage(), 1);
+                                     EXPECT_EQ(dialog->maxPage(), pages);
+                                     dialog->reject();
+                                 });
+                                 ReportPreview::printFrom(w);
+                             },
+                             {}});
+    ver_reporte(*session, QStringLiteral("d_nota11-2"), nullptr);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(messages.boxes.empty());
 }
 
 }  // namespace
