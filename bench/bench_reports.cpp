@@ -173,6 +173,33 @@ BENCHMARK(BM_LayOutAndDraw)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 8, 1), {2000}})
     ->Unit(benchmark::kMillisecond);
 
+// The layout alone (column widths, wrapped rows, pages), as the preview and the page count
+// of the print dialog run it before any drawing.
+void BM_LayOut(benchmark::State& state)
+{
+    QString name;
+    OpenClass* c = caseClass(state, name);
+    if (!c)
+        return;
+    const auto report = buildReport(c->session, name);
+    if (!report) {
+        state.SkipWithError("no report over the fixture class");
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    ReportRenderer::preparePrinter(*report, printer);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QRectF page(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+    int pages = 0;
+    for (auto _ : state)
+        pages = ReportRenderer(*report, &printer, page).pageCount();
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_LayOut)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 8, 1), {45}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 8, 1), {2000}})
+    ->Unit(benchmark::kMillisecond);
+
 // The report built from the class table at the click (before any drawing).
 void BM_BuildReport(benchmark::State& state)
 {

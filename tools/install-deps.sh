@@ -12,7 +12,7 @@ PKGS=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   python3 python3-dbfread python3-openpyxl python3-pil python3-aiosmtpd
   zip unzip poppler-utils openssl ca-certificates locales
-  cups cups-client printer-driver-cups-pdf
+  cups cups-client cups-ipp-utils printer-driver-cups-pdf
   xvfb xauth xdotool x11-utils imagemagick dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   libreoffice-calc-nogui
 )

@@ -4,14 +4,17 @@ namespace talvero {
 
 namespace {
 
-struct Band {
-    const char16_t* bound;
-    const char16_t* text;
-};
+constexpr ScaleBand kStandard[] = {
+    {u"it_s0", u"it_s1"}, {u"it_mb0", u"it_s2"}, {u"it_b0", u"it_s3"}, {u"it_r0", u"it_s4"}};
+constexpr ScaleBand kClub[] = {{u"it_club1a", u"it_club1"},
+                               {u"it_club2a", u"it_club2"},
+                               {u"it_club3a", u"it_club3"},
+                               {u"it_club4a", u"it_club4"},
+                               {u"it_club5a", u"it_club5"}};
 
-QString bandText(const Variables& vars, const Decimal& grade, std::initializer_list<Band> bands)
+QString bandText(const Variables& vars, const Decimal& grade, std::span<const ScaleBand> bands)
 {
-    for (const Band& b : bands) {
+    for (const ScaleBand& b : bands) {
         if (grade >= vars.number(QString::fromUtf16(b.bound)))
             return vars.text(QString::fromUtf16(b.text));
     }
@@ -49,18 +52,22 @@ QString niv_(const Variables& vars, const QString& curso)
 
 QString cuali(const Variables& vars, const Decimal& grade)
 {
-    return bandText(vars, grade,
-                    {{u"it_s0", u"it_s1"}, {u"it_mb0", u"it_s2"}, {u"it_b0", u"it_s3"}, {u"it_r0", u"it_s4"}});
+    return bandText(vars, grade, kStandard);
 }
 
 QString club_(const Variables& vars, const Decimal& grade)
 {
-    return bandText(vars, grade,
-                    {{u"it_club1a", u"it_club1"},
-                     {u"it_club2a", u"it_club2"},
-                     {u"it_club3a", u"it_club3"},
-                     {u"it_club4a", u"it_club4"},
-                     {u"it_club5a", u"it_club5"}});
+    return bandText(vars, grade, kClub);
+}
+
+std::span<const ScaleBand> standardScale()
+{
+    return kStandard;
+}
+
+std::span<const ScaleBand> clubScale()
+{
+    return kClub;
 }
 
 std::optional<QString> termCaption(int tr, int parcial)

@@ -5,6 +5,8 @@
 #include "data/Variables.h"
 #include "data/WorkAreas.h"
 
+#include <span>
+
 namespace talvero {
 
 // tnnro cut toward zero to tndec decimals.
@@ -19,6 +21,16 @@ QString niv_(const Variables& vars, WorkAreas& areas);
 
 QString cuali(const Variables& vars, const Decimal& grade);
 QString club_(const Variables& vars, const Decimal& grade);
+
+// A band of a qualitative scale: a grade of at least the setting `bound` (and below every
+// earlier band) gives the setting `text`.
+struct ScaleBand {
+    const char16_t* bound;
+    const char16_t* text;
+};
+// The bands of `cuali` and of `club_`, highest first.
+std::span<const ScaleBand> standardScale();
+std::span<const ScaleBand> clubScale();
 
 // "1er. Quimestre  1er. Parcial" ... ; nullopt outside the table.
 std::optional<QString> termCaption(int tr, int parcial);

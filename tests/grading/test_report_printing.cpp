@@ -24,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <grp.h>
@@ -37,6 +38,8 @@ using namespace talvero;
 namespace {
 
 constexpr const char* kChildFolder = "TALVERO_PRINT_CHILD_FOLDER";
+// Set: a class of that many students, printed with pages 2 to 3 chosen, 2 copies, not collated.
+constexpr const char* kChildChoices = "TALVERO_PRINT_CHILD_CHOICES";
 const QString kQueue = QStringLiteral("PDF");
 const QString kPpd = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
 const QString kReport = QStringLiteral("d_nota11-2");
@@ -60,10 +63,11 @@ void openClass(const QString& folder, std::unique_ptr<Session>& session, Message
     const QDir dir(folder);
     test::ClassTableOptions options;
     options.deleted = {2};
-    ASSERT_TRUE(test::writeClassTable(dir.filePath(QStringLiteral("01MAT01A.dbf")),
-                                      {student("Zambrano", "Ana", "8.12"), student("Álvarez", "Luis", "4.35"),
-                                       student("Núñez", "Íñigo", "10.00")},
-                                      options));
+    std::vector<test::ClassRecord> records{student("Zambrano", "Ana", "8.12"), student("Álvarez", "Luis", "4.35"),
+                                           student("Núñez", "Íñigo", "10.00")};
+    for (int i = 4; i <= qEnvironmentVariableIntValue(kChildChoices); ++i)
+        records.push_back(student("Estudiante", "Otro", "7.00"));
+    ASSERT_TRUE(test::writeClassTable(dir.filePath(QStringLiteral("01MAT01A.dbf")), records, options));
     ASSERT_TRUE(test::writeSections(dir.filePath(QStringLiteral("g_exten.dbf")),
                                     {{QStringLiteral("01"), QStringLiteral("Matutina")}}));
     session = std::make_unique<Session>(folder, SystemSettings::defaults(), messages);
@@ -104,6 +108,12 @@ public:
                                  },
                                  [&](QPrinter& printer, QWidget*) {
                                      printer.setPrinterName(kQueue);
+                                     if (!qEnvironmentVariableIsEmpty(kChildChoices)) {
+                                         printer.setPrintRange(QPrinter::PageRange);
+                                         printer.setFromTo(2, 3);
+                                         printer.setCopyCount(2);
+                                         printer.setCollateCopies(false);
+                                     }
                                      if (printer.isValid() && printer.outputFormat() == QPrinter::NativeFormat)
                                          chosen = printer.printerName();
                                      return true;
@@ -158,11 +168,12 @@ protected:
     {
         // cupsd drops to lp for its filters, and the cups-pdf backend runs only as root.
         ASSERT_EQ(geteuid(), 0u) << "printing on a real queue needs root: cupsd runs its cups-pdf backend as root";
-        for (const char* tool : {"cupsd", "lpadmin", "lpstat", "pdftotext"})
+        for (const char* tool : {"cupsd", "lpadmin", "lpstat", "ipptool", "pdftotext", "pdfinfo"})
             ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool),
                                                         {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")})
                              .isEmpty())
-                << tool << " is missing: tools/install-deps.sh installs cups, cups-client and poppler-utils";
+                << tool
+                << " is missing: tools/install-deps.sh installs cups, cups-client, cups-ipp-utils and poppler-utils";
         ASSERT_TRUE(QFileInfo::exists(kPpd)) << "printer-driver-cups-pdf is not installed";
         ASSERT_TRUE(QFileInfo::exists(QStringLiteral("/usr/lib/cups/backend/cups-pdf")))
             << "printer-driver-cups-pdf is not installed";
@@ -305,8 +316,48 @@ SystemGroup root
         return {};
     }
 
+    // Prints the report from the host window in a child process (`choices`: see kChildChoices)
+    // and gives the document the server kept of the one job on the chosen queue.
+    QString printInChild(const QString& choices)
+    {
+        QProcessEnvironment child = env;
+        child.insert(QString::fromLatin1(kChildFolder), path(QStringLiteral("class")));
+        if (!choices.isEmpty())
+            child.insert(QString::fromLatin1(kChildChoices), choices);
+        const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        const Ran printed = run(self, {QStringLiteral("--gtest_filter=ReportPrintingChild.*")}, child, 120000);
+        EXPECT_EQ(printed.code, 0) << printed.out.toStdString() << serverLog();
+        EXPECT_TRUE(printed.out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << printed.out.toStdString();
+        if (printed.code != 0)
+            return {};
+
+        // The chosen queue took the job, the default one none, and the job finished.
+        EXPECT_EQ(jobs(kQueue, QStringLiteral("all")).size(), 1) << "no job reached the chosen queue" << serverLog();
+        EXPECT_TRUE(jobs(kOther, QStringLiteral("all")).isEmpty()) << "printed on the default printer";
+        const QString job = completedJob(60000);
+        EXPECT_FALSE(job.isEmpty()) << "the job did not complete" << serverLog();
+        m_jobId = job.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('-'), 1);
+        const QStringList copies = QDir(m_copies).entryList({QStringLiteral("*job_%1.pdf").arg(m_jobId)}, QDir::Files);
+        if (copies.size() == 1)
+            m_ownCopy = QDir(m_copies).filePath(copies.front());
+
+        // The document as the program handed it to the server.
+        const QStringList documents =
+            QDir(path(QStringLiteral("spool"))).entryList({QStringLiteral("d*-001")}, QDir::Files);
+        EXPECT_EQ(documents.size(), 1) << documents.join(QLatin1Char(' ')).toStdString();
+        return documents.size() == 1 ? path(QStringLiteral("spool/") + documents.front()) : QString();
+    }
+
+    // The job's address on the private server, for ipptool.
+    QString jobUri() const
+    {
+        return QStringLiteral("ipp://%1/jobs/%2")
+            .arg(QString::fromLatin1(QUrl::toPercentEncoding(path(QStringLiteral("cups.sock")))), m_jobId);
+    }
+
     QTemporaryDir dir;
     QString m_root;
+    QString m_jobId;
     QProcessEnvironment env;
     QProcessEnvironment tools;
     QProcess server;
@@ -318,30 +369,9 @@ SystemGroup root
 
 TEST_F(ReportPrinting, ReportPrintedFromTheHostWindowReachesThePrintQueue)
 {
-    QProcessEnvironment child = env;
-    child.insert(QString::fromLatin1(kChildFolder), path(QStringLiteral("class")));
-    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    const Ran printed = run(self, {QStringLiteral("--gtest_filter=ReportPrintingChild.*")}, child, 120000);
-    ASSERT_EQ(printed.code, 0) << printed.out.toStdString() << serverLog();
-    ASSERT_TRUE(printed.out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << printed.out.toStdString();
-
-    // The chosen queue took the job, the default one none, and the job finished.
-    ASSERT_EQ(jobs(kQueue, QStringLiteral("all")).size(), 1) << "no job reached the chosen queue" << serverLog();
-    EXPECT_TRUE(jobs(kOther, QStringLiteral("all")).isEmpty()) << "printed on the default printer";
-    const QString job = completedJob(60000);
-    ASSERT_FALSE(job.isEmpty()) << "the job did not complete" << serverLog();
-    const QString jobId = job.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('-'), 1);
-    const QStringList copies = QDir(m_copies).entryList({QStringLiteral("*job_%1.pdf").arg(jobId)}, QDir::Files);
-    if (copies.size() == 1)
-        m_ownCopy = QDir(m_copies).filePath(copies.front());
-
-    // The document as the program handed it to the server.
-    const QStringList documents =
-        QDir(path(QStringLiteral("spool"))).entryList({QStringLiteral("d*-001")}, QDir::Files);
-    ASSERT_EQ(documents.size(), 1) << documents.join(QLatin1Char(' ')).toStdString();
-    const Ran text = run(QStringLiteral("pdftotext"),
-                         {QStringLiteral("-layout"), path(QStringLiteral("spool/") + documents.front()),
-                          QStringLiteral("-")},
+    const QString document = printInChild({});
+    ASSERT_FALSE(HasFatalFailure());
+    const Ran text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), document, QStringLiteral("-")},
                          tools);
     ASSERT_EQ(text.code, 0) << text.out.toStdString();
     const QString page = text.out;
@@ -352,6 +382,26 @@ TEST_F(ReportPrinting, ReportPrintedFromTheHostWindowReachesThePrintQueue)
     const QRegularExpression rows(QStringLiteral(R"(1\s+Zambrano Ana\s+8\.12[\s\S]*2\s+Álvarez Luis\s+4\.35)"
                                                  R"([\s\S]*3\s+Núñez Íñigo\s+10\.00)"));
     EXPECT_TRUE(rows.match(page).hasMatch()) << page.toStdString();
+}
+
+TEST_F(ReportPrinting, PageRangeCopiesAndCollationChosenReachTheJob)
+{
+    // 130 students: five pages; pages 2 to 3 chosen, 2 copies, not collated.
+    const QString document = printInChild(QStringLiteral("130"));
+    ASSERT_FALSE(HasFatalFailure());
+    const Ran info = run(QStringLiteral("pdfinfo"), {document}, tools);
+    EXPECT_TRUE(info.out.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << info.out.toStdString();
+    const Ran text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), document, QStringLiteral("-")},
+                         tools);
+    const QStringList pages = text.out.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 2) << text.out.toStdString();
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Página 2 de 5"))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Página 3 de 5"))) << pages[1].toStdString();
+    // The queue makes the copies from the job's copies attribute.
+    const Ran attributes = run(QStringLiteral("ipptool"),
+                               {QStringLiteral("-tv"), jobUri(), QStringLiteral("get-job-attributes.test")}, tools);
+    EXPECT_TRUE(attributes.out.contains(QRegularExpression(QStringLiteral("copies \\(integer\\) = 2"))))
+        << attributes.out.toStdString();
 }
 
 }  // namespace

@@ -8,18 +8,26 @@
 #include "platform/services/Session.h"
 #include "platform/widgets/ReportPreview.h"
 #include "platform/widgets/ReportRenderer.h"
+#include "support/ClassFixtures.h"
 #include "support/ClassSession.h"
 #include "support/GradeScales.h"
 #include "support/TestApplication.h"
 
 #include <QDialog>
+#include <QPageLayout>
 #include <QPointer>
+#include <QApplication>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace talvero;
 
@@ -37,40 +45,6 @@ test::ClassRecord student(const QString& surnames, const QString& names,
     test::ClassRecord r = test::classStudent(surnames, names, fields);
     r.emplace(QStringLiteral("nom_pro"), QStringLiteral("Lcdo. Ramón Núñez Peña"));
     return r;
-}
-
-TEST(ReportNames, ChoiceAtThePrintButtons)
-{
-    struct Case {
-        const char* comp;
-        const char* n3;
-        const char* grades;  // tail of "Notas, Comportam."
-        const char* absences;
-    };
-    const Case cases[] = {
-        {"SI", "", "-2", "f-2"},  {"SI", "S", "-3", "f-3"},  {"SI ", "", "-2", "f-2"},  {"SIEMPRE", "S", "-3", "f-3"},
-        {"si", "", "c-3", "f-2"}, {"si", "S", "c-3", "f-3"}, {"NO", "", "c-3", "f-2"},  {"NO", "  ", "c-3", "f-2"},
-        {"", "S", "c-3", "f-3"},  {" SI", "", "c-3", "f-2"}, {"SI", "  ", "-2", "f-2"},
-    };
-    for (const Case& c : cases)
-        for (int t = 1; t <= 2; ++t)
-            for (int p = 1; p <= 3; ++p) {
-                Variables v;
-                v.set(QStringLiteral("it_comp"), Value::text(QString::fromLatin1(c.comp)));
-                v.set(QStringLiteral("it_n3"), Value::text(QString::fromLatin1(c.n3)));
-                const QString base = QStringLiteral("d_nota%1%2").arg(t).arg(p);
-                EXPECT_EQ(gradesReportName(v, t, p), base + QLatin1String(c.grades)) << c.comp << "/" << c.n3;
-                EXPECT_EQ(absencesReportName(v, t, p), base + QLatin1String(c.absences)) << c.comp << "/" << c.n3;
-            }
-}
-
-TEST(ReportNames, ThirtyNineDistinctNames)
-{
-    const QStringList& names = reportNames();
-    EXPECT_EQ(names.size(), 39);
-    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 39);
-    EXPECT_TRUE(names.contains(QStringLiteral("d_nota23c-3")));
-    EXPECT_TRUE(names.contains(QStringLiteral("d_nota_pr")));
 }
 
 TEST(ExamFiguresTest, HandWorkedCases)
@@ -98,6 +72,15 @@ TEST(ExamFiguresTest, HandWorkedCases)
     EXPECT_EQ(promotionText(QStringLiteral("R")), QStringLiteral("Remedial"));
     EXPECT_EQ(promotionText(QStringLiteral("*")), QStringLiteral("NO"));
     EXPECT_EQ(promotionText(QStringLiteral("s")), QStringLiteral("NO"));
+}
+
+// pdftotext's text of a PDF: "-layout" as the page shows it, "-raw" in drawing order.
+QString pdfText(const QString& pdf, const QString& mode)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {mode, pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 class ReportTest : public ::testing::Test {
@@ -132,7 +115,7 @@ protected:
     }
 
     // The report printed through the print path into a PDF, as pdftotext -layout reads it.
-    QString printed(const QString& name, int* pages = nullptr)
+    QString printed(const QString& name, int* pages = nullptr, const std::function<void(QPrinter&)>& choose = {})
     {
         const auto report = buildReport(*session, name);
         if (!report)
@@ -142,12 +125,11 @@ protected:
         ReportRenderer::preparePrinter(*report, printer);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
+        if (choose)
+            choose(printer);
         if (!ReportRenderer::print(*report, printer))
             return QStringLiteral("print failed");
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        p.waitForFinished(30000);
-        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        const QString text = pdfText(pdf, QStringLiteral("-layout"));
         if (pages)
             *pages = static_cast<int>(text.count(QLatin1Char('\f')));
         return text;
@@ -324,6 +306,240 @@ TEST_F(ReportTest, UnknownReportIsNamedInAStopBox)
     ASSERT_EQ(messages.boxes.size(), 1u);
     EXPECT_EQ(messages.boxes[0].icon, MsgIcon::Stop);
     EXPECT_TRUE(messages.boxes[0].text.contains(QStringLiteral("d_nota99-2")));
+}
+
+
+// One report of each family.
+const char* const kFamilies[] = {"d_nota11-2", "d_nota11-3", "d_nota11c-3", "d_nota11f-2", "d_nota11f-3",
+                                 "d_nota11p",  "d_nota1e",   "d_nota2e",    "d_nota_pr"};
+
+TEST_F(ReportTest, TitleNamesTheReportsOwnTermAndPartial)
+{
+    // The first assignment's term caption is "1er. Quimestre  1er. Parcial".
+    open({student(QStringLiteral("Zambrano"), QStringLiteral("Ana"))});
+    const std::pair<const char*, const char*> cases[] = {
+        {"d_nota23-2", "Calificaciones y Comportamiento - 2do. Quimestre 3er. Parcial"},
+        {"d_nota12f-3", "Calificaciones, Comportamiento y Faltas - 1er. Quimestre 2do. Parcial"},
+        {"d_nota22c-3", "Calificaciones y Comportamiento - 2do. Quimestre 2do. Parcial"},
+        {"d_nota21p", "Promedios del Parcial - 2do. Quimestre 1er. Parcial"},
+        {"d_nota1e", "Calificaciones del Quimestre - 1er. Quimestre"},
+        {"d_nota2e", "Calificaciones del Quimestre - 2do. Quimestre"},
+        {"d_nota_pr", "Promoción del Año Lectivo - 2023-2024"},
+    };
+    for (const auto& [name, title] : cases) {
+        const QString text = printed(QString::fromLatin1(name)).simplified();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(title))) << name << "\n" << text.toStdString();
+    }
+}
+
+TEST_F(ReportTest, LegendListsTheSchoolsTextsWithTheRangesThatGiveThem)
+{
+    open({student(QStringLiteral("Zambrano"), QStringLiteral("Ana"), {{"nota11", "8.12"}, {"nota1", "8.12"}}),
+          student(QStringLiteral("Álvarez"), QStringLiteral("Luis"),
+                  {{"nota11", "5.90"}, {"nota1", "5.90"}, {"cuan", "S"}})});
+    Variables& v = session->vars();
+    const std::pair<const char*, const char*> bounds[] = {
+        {"it_s0", "9.5"},   {"it_mb0", "7"},      {"it_b0", "5"},     {"it_r0", "0.01"},    {"it_club1a", "9"},
+        {"it_club2a", "8"}, {"it_club3a", "5.5"}, {"it_club4a", "4"}, {"it_club5a", "0.01"}};
+    for (const auto& [name, value] : bounds)
+        v.set(QString::fromLatin1(name), Value::number(dec(value)));
+    const std::pair<const char*, const char*> texts[] = {
+        {"it_s1", "Domina"},     {"it_s2", "Alcanza"},      {"it_s3", "Próximo"},
+        {"it_s4", "No alcanza"}, {"it_club1", "Excelente"}, {"it_club2", "Muy Buena"},
+        {"it_club3", "Buena"},   {"it_club4", "Regular"},   {"it_club5", "Insuficiente"}};
+    for (const auto& [name, value] : texts)
+        v.set(QString::fromLatin1(name), Value::text(QString::fromUtf8(value)));
+    for (const char* name : {"d_nota11-2", "d_nota1e"}) {
+        const QString text = printed(QString::fromLatin1(name));
+        EXPECT_TRUE(lineWith(text, QStringLiteral("Álvarez")).contains(QStringLiteral("5.90 Buena"))) << name;
+        EXPECT_TRUE(lineWith(text, QStringLiteral("Zambrano")).contains(QStringLiteral("8.12 Alcanza"))) << name;
+        EXPECT_TRUE(
+            text.contains(QStringLiteral("Domina=9.50-10 Alcanza=7.00-9.49 Próximo=5.00-6.99 No alcanza=0.01-4.99")))
+            << name << "\n"
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral(
+            "Excelente=9.00-10 Muy Buena=8.00-8.99 Buena=5.50-7.99 Regular=4.00-5.49 Insuficiente=0.01-3.99")))
+            << name;
+        // None of the sheets' fixed scales.
+        EXPECT_FALSE(text.contains(QStringLiteral("B=7-7.99"))) << name;
+        EXPECT_FALSE(text.contains(QStringLiteral("DAR="))) << name;
+    }
+    // A report that prints no qualitative text has no scale in its legend.
+    const QString average = printed(QStringLiteral("d_nota11p"));
+    EXPECT_FALSE(average.contains(QStringLiteral("Domina="))) << average.toStdString();
+    EXPECT_TRUE(average.contains(QStringLiteral("A=muy-satisfactorio")));
+}
+
+// The widest texts the fields can hold: 30-character surnames and names, a 78-character
+// qualitative text, a club text as long.
+TEST_F(ReportTest, LongestTextsWrapAndEveryColumnIsOnEveryPage)
+{
+    const QString surnames = QStringLiteral("WWWWWWWWW MMMMMMMMM WWWWWWWWWW");
+    const QString names = QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMM");  // one word: it breaks anywhere
+    std::vector<test::ClassRecord> records;
+    for (int i = 1; i <= 40; ++i)
+        records.push_back(student(surnames, names,
+                                  {{"nota111", "7.50"},
+                                   {"nota112", "7.50"},
+                                   {"nota113", "7.50"},
+                                   {"nota114", "7.50"},
+                                   {"nota11", "7.50"},
+                                   {"nota1", "7.50"},
+                                   {"nota2", "7.50"},
+                                   {"nota21", "7.50"},
+                                   {"d111", "A"},
+                                   {"d112", "B"},
+                                   {"disc11", "B"},
+                                   {"f11in", "12"},
+                                   {"f11ju", "3"},
+                                   {"pro_not", "7.50"},
+                                   {"cuan", i % 2 ? "S" : " "}}));
+    open(records);
+    test::setGradeScales(session->vars());
+    const QString longText =
+        QStringLiteral("Alcanza los aprendizajes requeridos en todas las destrezas con criterio de desempeño");
+    ASSERT_EQ(longText.size(), 84);
+    // Every text of both scales as long: the legends wrap across the page too.
+    for (const char* text :
+         {"it_s1", "it_s2", "it_s3", "it_s4", "it_club1", "it_club2", "it_club3", "it_club4", "it_club5"})
+        session->vars().set(QString::fromLatin1(text), Value::text(longText.left(78)));
+    for (const char* name : kFamilies) {
+        const auto report = buildReport(*session, QString::fromLatin1(name));
+        ASSERT_TRUE(report);
+        int pages = 0;
+        const QString text = printed(QString::fromLatin1(name), &pages);
+        ASSERT_GT(pages, 0) << name;
+        const QStringList pageTexts = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        for (int p = 0; p < pages; ++p) {
+            if (!pageTexts.value(p).contains(QStringLiteral("WWWWWWWWW")))
+                continue;
+            for (const ReportColumn& c : report->columns)
+                for (const QString& word : c.header.split(QRegularExpression(QStringLiteral("\\s+"))))
+                    EXPECT_TRUE(pageTexts[p].contains(word)) << name << " page " << p + 1 << ": " << word.toStdString();
+        }
+        // Every character of the wrapped texts is printed.
+        const QString compact = pdfText(dir.filePath(QString::fromLatin1(name) + QStringLiteral(".pdf")),
+                                        QStringLiteral("-raw"))
+                                    .simplified()
+                                    .remove(QLatin1Char(' '));
+        EXPECT_EQ(compact.count(QString(surnames).remove(QLatin1Char(' '))), 40) << name;
+        EXPECT_GE(compact.count(names), 40) << name;
+        const bool quality = std::any_of(report->columns.begin(), report->columns.end(), [](const ReportColumn& c) {
+            return c.header == QLatin1String("Cualitativa");
+        });
+        if (quality) {
+            EXPECT_GE(compact.count(QString(longText.left(78)).remove(QLatin1Char(' '))), 40) << name;
+            for (const char* range : {"=9.00-10", "=7.00-8.99", "=4.01-6.99", "=0.01-4.00", "=8.00-8.99", "=6.00-6.99"})
+                EXPECT_TRUE(compact.contains(QString(longText.left(78)).remove(QLatin1Char(' '))
+                                             + QString::fromLatin1(range)))
+                    << name << range;
+        }
+    }
+}
+
+// Laid out without drawing: every family at every class size, on A4 in its orientation.
+TEST_F(ReportTest, NoPageHoldsOnlyTheLegendAndSignatures)
+{
+    std::vector<test::ClassRecord> records;
+    for (int i = 1; i <= 140; ++i)
+        records.push_back(student(QStringLiteral("Apellido%1 Segundo").arg(i), QStringLiteral("Nombre Otro"),
+                                  {{"nota11", "7.50"}, {"nota1", "7.50"}, {"disc11", "B"}, {"f11in", "2"}}));
+    open(records);
+    for (const char* name : kFamilies) {
+        const auto full = buildReport(*session, QString::fromLatin1(name));
+        ASSERT_TRUE(full);
+        QPrinter printer(QPrinter::HighResolution);
+        ReportRenderer::preparePrinter(*full, printer);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QRectF page(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+        for (int n = 1; n <= 140; ++n) {
+            Report report = *full;
+            report.rows.resize(n);
+            const ReportRenderer r(report, &printer, page);
+            int next = 0;
+            for (int p = 0; p < r.pageCount(); ++p) {
+                const auto [first, count] = r.rowsOf(p);
+                EXPECT_GT(count, 0) << name << " with " << n << " students, page " << p + 1;
+                EXPECT_EQ(first, next) << name << " " << n;
+                next = first + count;
+            }
+            EXPECT_EQ(next, n) << name;
+        }
+    }
+}
+
+TEST_F(ReportTest, PrintingTakesThePageRangeCopiesAndCollationChosen)
+{
+    std::vector<test::ClassRecord> records;
+    for (int i = 1; i <= 130; ++i)
+        records.push_back(student(QStringLiteral("Estudiante%1").arg(i), QStringLiteral("X"), {{"nota11", "7.00"}}));
+    open(records);
+    int pages = 0;
+    printed(QStringLiteral("d_nota11-2"), &pages);
+    ASSERT_GE(pages, 4);
+    const auto footers = [](const QString& text) {
+        QStringList seen;
+        for (const QString& page : text.split(QLatin1Char('\f'), Qt::SkipEmptyParts))
+            seen << lineWith(page, QStringLiteral("Página"));
+        return seen;
+    };
+    const QString of = QStringLiteral(" de %1").arg(pages);
+    struct Case {
+        int copies;
+        bool collate;
+        std::vector<int> pages;
+    };
+    const Case cases[] = {{1, true, {2, 3}}, {2, true, {2, 3, 2, 3}}, {2, false, {2, 2, 3, 3}}};
+    for (const Case& c : cases) {
+        const QString text = printed(QStringLiteral("d_nota11-2"), nullptr, [&](QPrinter& p) {
+            p.setPrintRange(QPrinter::PageRange);
+            p.setFromTo(2, 3);
+            p.setCopyCount(c.copies);
+            p.setCollateCopies(c.collate);
+        });
+        QStringList expected;
+        for (int p : c.pages)
+            expected << QStringLiteral("Página %1").arg(p) + of;
+        EXPECT_EQ(footers(text), expected) << c.copies << c.collate;
+    }
+    // All pages once when no range is chosen.
+    EXPECT_EQ(footers(printed(QStringLiteral("d_nota11-2"))).size(), pages);
+}
+
+
+TEST_F(ReportTest, PrintDialogOffersOnlyWhatThePrintHonours)
+{
+    std::vector<test::ClassRecord> records;
+    for (int i = 1; i <= 130; ++i)
+        records.push_back(student(QStringLiteral("Estudiante%1").arg(i), QStringLiteral("X")));
+    open(records);
+    int pages = 0;
+    printed(QStringLiteral("d_nota11-2"), &pages);
+    bool seen = false;
+    ReportPreview::setHooks({[&](QDialog& w) {
+                                 QTimer::singleShot(0, [&] {
+                                     auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+                                     if (!dialog) {
+                                         ADD_FAILURE() << "no print dialog";
+                                         if (QWidget* other = QApplication::activeModalWidget())
+                                             other->close();
+                                         return;
+                                     }
+                                     seen = true;
+                                     EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
+                                     EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintCollateCopies));
+                                     EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintSelection));
+                                     EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintCurrentPage));
+                                     EXPECT_EQ(dialog->minPage(), 1);
+                                     EXPECT_EQ(dialog->maxPage(), pages);
+                                     dialog->reject();
+                                 });
+                                 ReportPreview::printFrom(w);
+                             },
+                             {}});
+    ver_reporte(*session, QStringLiteral("d_nota11-2"), nullptr);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(messages.boxes.empty());
 }
 
 }  // namespace

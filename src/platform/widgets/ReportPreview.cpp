@@ -24,12 +24,17 @@ ReportPreview::Hooks& hooks()
     return h;
 }
 
-bool promptFor(QPrinter& printer, QWidget* parent)
+// The print dialog offers what the renderer honours: a page range within the report's
+// pages, the copies and their collation; no selection and no current page.
+bool promptFor(const Report& report, QPrinter& printer, QWidget* parent)
 {
+    printer.setPrintRange(QPrinter::AllPages);
     if (hooks().prompt)
         return hooks().prompt(printer, parent);
     QPrintDialog dialog(&printer, parent);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange
+                      | QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
+    dialog.setMinMax(1, ReportRenderer::pageCount(report, printer));
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -47,7 +52,7 @@ void tellFailure(MessageService& messages, const QString& name)
 
 void printJob(const PrintJob& job, QWidget* parent)
 {
-    if (!promptFor(*job.printer, parent))
+    if (!promptFor(*job.report, *job.printer, parent))
         return;
     if (!ReportRenderer::print(*job.report, *job.printer))
         tellFailure(*job.messages, job.report->name);
@@ -72,7 +77,7 @@ void buildHost(QDialog& window, QPrinter& printer, const PrintJob& job)
     auto* bar = new QToolBar(&window);
     auto* preview = new QPrintPreviewWidget(&printer, &window);
     QObject::connect(preview, &QPrintPreviewWidget::paintRequested, &window,
-                     [report = job.report](QPrinter* p) { ReportRenderer::print(*report, *p); });
+                     [report = job.report](QPrinter* p) { ReportRenderer::printAll(*report, *p); });
     addAction(bar, QStringLiteral("Imprimir"), [&window] { ReportPreview::printFrom(window); });
     bar->addSeparator();
     addAction(bar, QStringLiteral("Ajustar al ancho"), [preview] { preview->fitToWidth(); });
