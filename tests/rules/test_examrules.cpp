@@ -40,6 +40,16 @@ TEST(ExamFiguresTest, TermTotalAndTermGrade)
     }
 }
 
+TEST(ExamFiguresTest, PartialsBeyondTheNumberRangeGiveNoFigures)
+{
+    const Decimal big = dec("90000000000000000000");
+    const ExamFigures f = examFigures(big, big, big, dec("9"));
+    EXPECT_TRUE(f.overflow);
+    EXPECT_TRUE(f.sum.isZero());
+    EXPECT_TRUE(f.termGrade.isZero());
+    EXPECT_FALSE(examFigures(dec("9.99"), dec("9.99"), dec("9.99"), dec("10")).overflow);
+}
+
 TEST(ExamFiguresTest, YearClosing)
 {
     struct Case {
