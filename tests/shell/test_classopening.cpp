@@ -20,6 +20,8 @@
 #include <optional>
 #include <thread>
 
+#include <cstdio>
+
 namespace talvero {
 namespace {
 
@@ -505,6 +507,50 @@ TEST_F(ClassOpeningTest, FileNamesMatchWithoutRegardToCase)
     EXPECT_TRUE(m_messages.boxes.empty());
     EXPECT_EQ(m_form.calls, 1);
     EXPECT_NE(test::dbfreadDump(path(QStringLiteral("01mat01a.DBF"))).field(QStringLiteral("ra11")), nullptr);
+}
+
+// The secretary's platform names the files in Windows-1252.
+TEST_F(ClassOpeningTest, TableNamedInWindows1252IsFound)
+{
+    const QByteArray raw = QFile::encodeName(m_root) + "/01MA\xd1 01A.dbf";
+    ASSERT_TRUE(test::writeClassTable(path(QStringLiteral("tmp.dbf")), students(2)));
+    ASSERT_EQ(::rename(QFile::encodeName(path(QStringLiteral("tmp.dbf"))).constData(), raw.constData()), 0);
+    startUp({assignment(QStringLiteral("01"), QStringLiteral("MAÑ 01 "), QStringLiteral("A"), 1, 1)});
+    run(ClassButton::Notas);
+    for (const MessageBox& box : m_messages.boxes)
+        ADD_FAILURE() << box.text.toStdString();
+    EXPECT_EQ(m_form.calls, 1);
+    EXPECT_EQ(m_form.filtro, QStringLiteral("01MAÑ 01A"));
+    // The fields were added to that file, under its own name, and no other table was made.
+    const QString back = path(QStringLiteral("vuelta.dbf"));
+    ASSERT_EQ(::rename(raw.constData(), QFile::encodeName(back).constData()), 0);
+    EXPECT_NE(test::dbfreadDump(back).field(QStringLiteral("ra11")), nullptr);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("01MAÑ 01A.dbf"))));
+}
+
+// A class table that is a link to a file elsewhere is refused, naming it; nothing is written
+// through it and no backup points there.
+TEST_F(ClassOpeningTest, TableThatIsALinkIsRefused)
+{
+    QTemporaryDir outside;
+    const QString target = outside.filePath(QStringLiteral("ajena.dbf"));
+    ASSERT_TRUE(test::writeClassTable(target, students(2)));
+    const QByteArray bytes = fileBytes(target);
+    ASSERT_TRUE(QFile::link(target, path(QStringLiteral("01MAT01A.dbf"))));
+    startUp({assignment(QStringLiteral("01"), QStringLiteral("MAT01  "), QStringLiteral("A"), 1, 1)});
+    for (ClassButton button : {ClassButton::Notas, ClassButton::Promedio}) {
+        m_messages.boxes.clear();
+        run(button);
+        EXPECT_EQ(m_form.calls, 0);
+        ASSERT_EQ(m_messages.boxes.size(), 1u);
+        EXPECT_TRUE(m_messages.boxes[0].text.contains(path(QStringLiteral("01MAT01A.dbf"))))
+            << m_messages.boxes[0].text.toStdString();
+        EXPECT_TRUE(m_messages.boxes[0].text.contains(QStringLiteral("enlace")));
+        EXPECT_EQ(m_session->areas().selected(), 1);
+    }
+    EXPECT_EQ(fileBytes(target), bytes);
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("01MAT01A.dbf"))).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("01MAT01A.bak"))));
 }
 
 TEST_F(ClassOpeningTest, SubjectCodeWithBlankThirdCharacterNamesTheTable)
