@@ -1,5 +1,6 @@
 #include "shell/ClassOpening.h"
 
+#include "data/NativeName.h"
 #include "data/SlotDetails.h"
 #include "grading/DirectAverage.h"
 #include "grading/ExamSheet.h"
@@ -113,9 +114,9 @@ bool openClass(Session& session, ClassButton button, const ClassFormRunner& runn
         const QString text =
             !missing.isEmpty()
                 ? QStringLiteral("La tabla %1 no tiene los campos:\r%2\rAcudir a Secretaría")
-                      .arg(table.name(), missing.join(QStringLiteral(", ")))
+                      .arg(shownName(table.name()), missing.join(QStringLiteral(", ")))
                 : QStringLiteral("La tabla %1 tiene campos de tipo o ancho no válido:\r%2\rAcudir a Secretaría")
-                      .arg(table.name(), misfits.join(QStringLiteral("\r")));
+                      .arg(shownName(table.name()), misfits.join(QStringLiteral("\r")));
         areas.close(area::kClassTable);
         stopAtArea1(session, text);
         return false;
