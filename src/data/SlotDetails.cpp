@@ -72,8 +72,8 @@ constexpr size_t kChunk = 1 << 20;
 bool sameContents(const QString& a, const QString& b)
 {
     const Fd fa(openForReading(a)), fb(openForReading(b));
-    struct stat sa {
-    }, sb{};
+    struct stat sa {};
+    struct stat sb {};
     if (fa.get() < 0 || fb.get() < 0 || ::fstat(fa.get(), &sa) != 0 || ::fstat(fb.get(), &sb) != 0
         || sa.st_size != sb.st_size)
         return false;
@@ -114,8 +114,10 @@ bool copyToNewFile(const QString& from, const QString& to, QString* reason)
             const ssize_t w = ::write(out.get(), buffer.constData() + done, size_t(n - done));
             if (w < 0 && errno == EINTR)
                 continue;
-            ok = w > 0;
-            done += w;
+            if (w <= 0)
+                ok = false;
+            else
+                done += w;
         }
         if (!ok)
             break;
@@ -173,7 +175,7 @@ QString replaceRefusal(const QString& path)
         return QStringLiteral("No se pueden grabar los detalles: el archivo %1 es un enlace a otro archivo.").arg(who);
     if (!S_ISREG(st.st_mode))
         return QStringLiteral("No se pueden grabar los detalles: %1 no es un archivo.").arg(who);
-    // The read-only mark of the folder's own system counts for every user.
+    // No write permission at all is the read-only mark: refused for root too.
     if ((st.st_mode & 0222) == 0 || ::access(native.constData(), W_OK) != 0)
         return QStringLiteral("No se pueden grabar los detalles en el archivo %1: es de solo lectura.").arg(who);
     QString why;
