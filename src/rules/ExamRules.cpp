@@ -24,6 +24,12 @@ bool leaveExamCell(const Variables& vars, WorkArea& area, int term, QString* err
         return false;
     const ExamFigures f = examFigures(area.number(partialField(term, 1)), area.number(partialField(term, 2)),
                                       area.number(partialField(term, 3)), area.number(examField(term)));
+    if (f.overflow) {
+        if (error)
+            *error = QStringLiteral("Los parciales %1, %2 y %3 suman más de lo que se puede calcular; no se guardó %4.")
+                         .arg(partialField(term, 1), partialField(term, 2), partialField(term, 3), termField(term));
+        return false;
+    }
     if (!storeField(area, termField(term), Value::number(f.termGrade), error))
         return false;
     return term != 2 || closeYear(area, error);

@@ -2,6 +2,7 @@
 // Rules of the term exam sheets, on the current record of a work area (the class grade table).
 // Each returns false, with the table's reason in `error`, when a write failed; it then stops
 // at that write. At the end of the table they do nothing.
+// The term grade is not stored, and `error` says so, when the partials leave the number range.
 
 #include "data/Variables.h"
 #include "data/WorkAreas.h"
