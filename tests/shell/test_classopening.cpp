@@ -636,8 +636,8 @@ TEST_F(ClassOpeningTest, FieldsOfTheWrongTypeOrWidthAreRefusedBeforeAnythingIsWr
         ClassTableOptions options;
         options.reinforcementGroups = {1, 2, 3};
         bool examAsText = false;
-        for (const auto& [name, spec] : c.retype) {
-            options.retype[QString::fromLatin1(name)] = QString::fromLatin1(spec);
+        for (const auto& [name, layout] : c.retype) {
+            options.retype[QString::fromLatin1(name)] = QString::fromLatin1(layout);
             examAsText = examAsText || std::string_view(name) == "nota1ex";
         }
         std::vector<ClassRecord> records = students(2);

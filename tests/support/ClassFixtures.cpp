@@ -26,11 +26,11 @@ if kind == 'class':
     fields = [f for f in fixtures.class_fields(tuple(desc['ra'])) if f.name.lower() not in omit]
     fields += [fixtures.Field(n, 'N', 5, 2) for n in desc['extra']]
     def retyped(f):
-        spec = desc['retype'].get(f.name.lower())
-        if not spec:
+        layout = desc['retype'].get(f.name.lower())
+        if not layout:
             return f
-        length, _, decimals = spec[1:].partition('.')
-        return fixtures.Field(f.name, spec[0], int(length), int(decimals or 0))
+        length, _, decimals = layout[1:].partition('.')
+        return fixtures.Field(f.name, layout[0], int(length), int(decimals or 0))
     fields = [retyped(f) for f in fields]
     types = {f.name.lower(): f.type for f in fields}
     records = []
@@ -106,8 +106,8 @@ bool writeClassTable(const QString& path, const std::vector<ClassRecord>& record
     for (int d : options.deleted)
         deleted.append(d - 1);
     QJsonObject retype;
-    for (const auto& [name, spec] : options.retype)
-        retype.insert(name.toLower(), spec);
+    for (const auto& [name, layout] : options.retype)
+        retype.insert(name.toLower(), layout);
     return runWriter(QJsonObject{{QStringLiteral("kind"), QStringLiteral("class")},
                                  {QStringLiteral("path"), path},
                                  {QStringLiteral("records"), recs},
