@@ -1,5 +1,7 @@
 #include "data/AtomicFile.h"
 
+#include "data/NativeName.h"
+
 #include <QFileInfo>
 
 #include <cerrno>
@@ -51,8 +53,8 @@ AtomicFile::AtomicFile(const QString& target)
 {
     const QFileInfo info(target);
     m_folder = info.absolutePath();
-    m_target = QFile::encodeName(info.absoluteFilePath());
-    m_temp = QFile::encodeName(m_folder + QLatin1Char('/') + info.fileName() + QStringLiteral("-XXXXXX")) + kSuffix;
+    m_target = nativeName(info.absoluteFilePath());
+    m_temp = nativeName(m_folder + QLatin1Char('/') + info.fileName() + QStringLiteral("-XXXXXX")) + kSuffix;
 }
 
 AtomicFile::~AtomicFile()
@@ -84,9 +86,15 @@ bool AtomicFile::create()
     // The new file gets the old one's permissions, or the usual ones for a new file.
     mode_t mode = 0;
     struct stat st {};
-    if (::stat(m_target.constData(), &st) == 0) {
+    if (::lstat(m_target.constData(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) {
             m_reason = QStringLiteral("es una carpeta");
+            return false;
+        }
+        // Renaming over a link would put a file of our own where the link was.
+        if (!S_ISREG(st.st_mode)) {
+            m_reason = S_ISLNK(st.st_mode) ? QStringLiteral("es un enlace a otro archivo")
+                                           : QStringLiteral("no es un archivo");
             return false;
         }
         mode = st.st_mode & 07777;
@@ -149,7 +157,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
 
 void syncFolder(const QString& folder)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(nativeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);

@@ -4,6 +4,8 @@
 #include "data/Table.h"
 #include "data/WorkAreas.h"
 
+#include <QHash>
+
 #include <array>
 
 namespace talvero {
@@ -115,6 +117,40 @@ QStringList examSheetFields(int term)
     f << QStringLiteral("cuan") << QStringLiteral("cod_mat") << QStringLiteral("nom_mat") << QStringLiteral("paral")
       << QStringLiteral("curso");
     return f;
+}
+
+ClassFieldKind classFieldKind(const QString& name)
+{
+    static const auto kinds = [] {
+        QHash<QString, ClassFieldKind> h;
+        for (const char* text :
+             {"apellid", "nombres", "cod_ext", "cod_mat", "nom_mat", "paral", "curso", "nom_pro", "cuan"})
+            h.insert(QLatin1String(text), ClassFieldKind::Text);
+        for (int k = 1; k <= 3; ++k) {
+            for (int n = 1; n <= kSlotsPerInsumo; ++n)
+                h.insert(slotField(k, n), ClassFieldKind::Grade);
+            for (int n = 1; n <= kReinforcementSlots; ++n)
+                h.insert(reinforcementSlotField(k, n), ClassFieldKind::Grade);
+        }
+        for (int t = 1; t <= 2; ++t) {
+            for (int p = 1; p <= 3; ++p) {
+                for (int k = 1; k <= 6; ++k)
+                    h.insert(gradeField(t, p, k), ClassFieldKind::Grade);
+                h.insert(partialField(t, p), ClassFieldKind::Grade);
+                h.insert(componentField(t, p, 1), ClassFieldKind::Letter);
+                h.insert(componentField(t, p, 2), ClassFieldKind::Letter);
+                h.insert(letterField(t, p), ClassFieldKind::Letter);
+                h.insert(absenceField(t, p, false), ClassFieldKind::Count);
+                h.insert(absenceField(t, p, true), ClassFieldKind::Count);
+            }
+            h.insert(examField(t), ClassFieldKind::Grade);
+            h.insert(termField(t), ClassFieldKind::Grade);
+        }
+        h.insert(finalAverageField(), ClassFieldKind::Grade);
+        h.insert(yearResultField(), ClassFieldKind::Letter);
+        return h;
+    }();
+    return kinds.value(name.toLower(), ClassFieldKind::Other);
 }
 
 QString studentName(const Table& table, int recno, const QString& separator)

@@ -46,6 +46,16 @@ QStringList directAverageFields(int term, int partial);
 // Every field of the class grade table that the term exam sheet of term T reads or writes.
 QStringList examSheetFields(int term);
 
+// What the forms need of a field of the class grade table, by its name (without regard to case).
+enum class ClassFieldKind {
+    Other,   // not one of the table's fields
+    Text,    // the secretary's text fields: C
+    Letter,  // behaviour letters and the year result code: C
+    Grade,   // N or F with 2 decimals
+    Count,   // absences: N or F with 0 decimals
+};
+ClassFieldKind classFieldKind(const QString& name);
+
 // The student of a record: `apellid` and `nombres` without their trailing blanks, joined by
 // `separator`.
 QString studentName(const Table& table, int recno, const QString& separator = QStringLiteral(" "));

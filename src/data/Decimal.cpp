@@ -57,8 +57,11 @@ U256 mul(u128 a, u128 b)
     return r;
 }
 
-// Quotient of n / d cut toward zero (d != 0); saturates at the largest signed value.
-u128 div(const U256& n, u128 d)
+constexpr u128 kLargest = ~u128(0) >> 1;
+
+// Quotient of n / d cut toward zero (d != 0); saturates at the largest signed value, and
+// then sets `overflow`.
+u128 div(const U256& n, u128 d, bool* overflow = nullptr)
 {
     U256 q;
     u128 rem = 0;
@@ -70,11 +73,19 @@ u128 div(const U256& n, u128 d)
             q.w[bit / 64] |= u64(1) << (bit % 64);
         }
     }
-    const u128 largest = ~u128(0) >> 1;
-    if (q.w[2] != 0 || q.w[3] != 0)
-        return largest;
     const u128 v = (u128(q.w[1]) << 64) | q.w[0];
-    return v > largest ? largest : v;
+    if (q.w[2] != 0 || q.w[3] != 0 || v > kLargest) {
+        if (overflow)
+            *overflow = true;
+        return kLargest;
+    }
+    return v;
+}
+
+// The bound on the side of the true result of an operation that left the range.
+i128 bound(bool negative)
+{
+    return negative ? -i128(kLargest) : i128(kLargest);
 }
 
 bool isBlank(char c)
@@ -234,10 +245,10 @@ Decimal Decimal::rounded(int decimals) const
         return Decimal();
     const i128 factor = pow10(kScale - decimals);
     const i128 rem = m_v % factor;
-    i128 q = m_v - rem;
+    const Decimal cut = fromRaw(m_v - rem);
     if (magnitude(rem) * 2 >= u128(factor))
-        q += m_v < 0 ? -factor : factor;
-    return fromRaw(q);
+        return cut + fromRaw(m_v < 0 ? -factor : factor);
+    return cut;
 }
 
 int Decimal::integerDigits() const
@@ -251,21 +262,45 @@ int Decimal::integerDigits() const
     return n;
 }
 
+std::optional<Decimal> Decimal::checkedAdd(const Decimal& a, const Decimal& b)
+{
+    i128 r;
+    if (__builtin_add_overflow(a.m_v, b.m_v, &r) || r < -i128(kLargest))
+        return std::nullopt;
+    return fromRaw(r);
+}
+
+std::optional<Decimal> Decimal::checkedSub(const Decimal& a, const Decimal& b)
+{
+    i128 r;
+    if (__builtin_sub_overflow(a.m_v, b.m_v, &r) || r < -i128(kLargest))
+        return std::nullopt;
+    return fromRaw(r);
+}
+
+std::optional<Decimal> Decimal::checkedMul(const Decimal& a, const Decimal& b)
+{
+    const bool negative = (a.m_v < 0) != (b.m_v < 0);
+    bool overflow = false;
+    const u128 q = div(mul(magnitude(a.m_v), magnitude(b.m_v)), kOne, &overflow);
+    if (overflow)
+        return std::nullopt;
+    return fromRaw(withSign(q, negative));
+}
+
 Decimal Decimal::operator+(const Decimal& o) const
 {
-    return fromRaw(m_v + o.m_v);
+    return checkedAdd(*this, o).value_or(fromRaw(bound(o.m_v < 0)));
 }
 
 Decimal Decimal::operator-(const Decimal& o) const
 {
-    return fromRaw(m_v - o.m_v);
+    return checkedSub(*this, o).value_or(fromRaw(bound(o.m_v > 0)));
 }
 
 Decimal Decimal::operator*(const Decimal& o) const
 {
-    const bool negative = (m_v < 0) != (o.m_v < 0);
-    const u128 q = div(mul(magnitude(m_v), magnitude(o.m_v)), kOne);
-    return fromRaw(withSign(q, negative));
+    return checkedMul(*this, o).value_or(fromRaw(bound((m_v < 0) != (o.m_v < 0))));
 }
 
 Decimal Decimal::operator/(const Decimal& o) const
@@ -279,7 +314,8 @@ Decimal Decimal::operator/(const Decimal& o) const
 
 Decimal Decimal::operator-() const
 {
-    return fromRaw(-m_v);
+    // The one value without a negation is below the range every operation keeps to.
+    return fromRaw(m_v < -i128(kLargest) ? i128(kLargest) : -m_v);
 }
 
 }  // namespace talvero

@@ -38,6 +38,13 @@ public:
     // Number of digits before the point (0 for |x| < 1).
     int integerDigits() const;
 
+    // The exact result, or none when it leaves the range (about 1.7e20 either way): the
+    // callers that add up values read from a file report that as an error.
+    static std::optional<Decimal> checkedAdd(const Decimal& a, const Decimal& b);
+    static std::optional<Decimal> checkedSub(const Decimal& a, const Decimal& b);
+    static std::optional<Decimal> checkedMul(const Decimal& a, const Decimal& b);
+
+    // Beyond the range these give the nearest bound, never an undefined result.
     Decimal operator+(const Decimal& o) const;
     Decimal operator-(const Decimal& o) const;
     Decimal operator*(const Decimal& o) const;

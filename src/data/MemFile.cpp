@@ -2,11 +2,15 @@
 
 #include "data/AtomicFile.h"
 #include "data/CodePage.h"
+#include "data/NativeName.h"
 
 #include <QFile>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace talvero {
 
@@ -140,7 +144,9 @@ private:
             const double d = readDouble(m_b.constData() + m_pos);
             m_pos += 8;
             QDate date;
-            if (d > 0 && d < 1e8)  // <= 0 or >= 1e99 is the empty date; nothing real lies between
+            // Below day 1 (0 is how an empty date is written) or >= 1e99 is the empty date;
+            // nothing real lies between 1e8 and 1e99.
+            if (d >= 1 && d < 1e8)
                 date = QDate::fromJulianDay(qint64(std::floor(d)));
             v.value = Value::date(date);
             return true;
@@ -285,24 +291,42 @@ QByteArray encodeMem(const std::vector<MemVar>& vars)
     return out;
 }
 
-std::optional<std::vector<MemVar>> readMemFile(const QString& path, QString* error)
+std::optional<std::vector<MemVar>> readMemFile(const QString& path, QString* error, MemReadFailure* failure)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    auto fail = [&](MemReadFailure why, const QString& text) -> std::optional<std::vector<MemVar>> {
+        if (failure)
+            *failure = why;
         if (error)
-            *error = QStringLiteral("No se pudo leer el archivo %1: %2").arg(path, f.errorString());
+            *error = text;
         return std::nullopt;
+    };
+    if (failure)
+        *failure = MemReadFailure::None;
+    const QString who = shownName(path);
+    const int fd = ::open(nativeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        const int e = errno;
+        return fail(MemReadFailure::Refused,
+                    e == ELOOP ? QStringLiteral("El archivo %1 es un enlace a otro archivo; no se lee").arg(who)
+                               : QStringLiteral("No se pudo leer el archivo %1: %2")
+                                     .arg(who, QString::fromLocal8Bit(std::strerror(e))));
     }
-    if (f.size() > kMaxFileSize) {
-        if (error)
-            *error = QStringLiteral("El archivo %1 es demasiado grande").arg(path);
-        return std::nullopt;
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(MemReadFailure::Refused,
+                    QStringLiteral("No se pudo leer el archivo %1: %2").arg(who, f.errorString()));
     }
+    if (f.size() > kMaxFileSize)
+        return fail(MemReadFailure::Damaged, QStringLiteral("El archivo %1 está dañado: es demasiado grande").arg(who));
     const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return fail(MemReadFailure::Refused,
+                    QStringLiteral("No se pudo leer el archivo %1: %2").arg(who, f.errorString()));
     QString why;
     auto vars = decodeMem(bytes, &why);
-    if (!vars && error)
-        *error = QStringLiteral("El archivo %1 está dañado: %2").arg(path, why);
+    if (!vars)
+        return fail(MemReadFailure::Damaged, QStringLiteral("El archivo %1 está dañado: %2").arg(who, why));
     return vars;
 }
 

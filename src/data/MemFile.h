@@ -31,8 +31,13 @@ std::optional<std::vector<MemVar>> decodeMem(const QByteArray& bytes, QString* e
 // Encodes variables (names cut to 10 characters and upper-cased; those longer are skipped).
 QByteArray encodeMem(const std::vector<MemVar>& vars);
 
+// Why a file could not be read: the system refused it (missing, no permission, a link, which
+// is never followed), or its bytes are not a memory-variable file (cut short, an unknown
+// type, larger than any such file).
+enum class MemReadFailure { None, Refused, Damaged };
+
 // Reads a file; `error` names the file.
-std::optional<std::vector<MemVar>> readMemFile(const QString& path, QString* error);
+std::optional<std::vector<MemVar>> readMemFile(const QString& path, QString* error, MemReadFailure* failure = nullptr);
 // Writes to a temporary file in the same folder, flushes and renames it over `path`;
 // on failure the old file stays and `error` is set.
 bool writeMemFile(const QString& path, const std::vector<MemVar>& vars, QString* error);

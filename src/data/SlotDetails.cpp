@@ -1,10 +1,18 @@
 #include "data/SlotDetails.h"
 
+#include "data/AtomicFile.h"
 #include "data/ClassTableFields.h"
+#include "data/NativeName.h"
 #include "data/TeacherFolder.h"
 #include "data/Variables.h"
 
-#include <QFileInfo>
+#include <QDate>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace talvero {
 
@@ -13,6 +21,175 @@ namespace {
 QString slotName(int k, int n, const char* suffix)
 {
     return QStringLiteral("I%1%2%3").arg(k).arg(n, 2, 10, QChar(u'0')).arg(QLatin1String(suffix));
+}
+
+QString osError(int e)
+{
+    return QString::fromLocal8Bit(std::strerror(e));
+}
+
+// Closes a file descriptor when it goes out of scope.
+class Fd {
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+int openForReading(const QString& path)
+{
+    return ::open(nativeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+}
+
+// Reads up to `size` bytes; the count read, or -1.
+ssize_t readSome(int fd, char* data, size_t size)
+{
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, data + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += size_t(n);
+    }
+    return ssize_t(got);
+}
+
+constexpr size_t kChunk = 1 << 20;
+
+bool sameContents(const QString& a, const QString& b)
+{
+    const Fd fa(openForReading(a)), fb(openForReading(b));
+    struct stat sa {};
+    struct stat sb {};
+    if (fa.get() < 0 || fb.get() < 0 || ::fstat(fa.get(), &sa) != 0 || ::fstat(fb.get(), &sb) != 0
+        || sa.st_size != sb.st_size)
+        return false;
+    QByteArray ba(qsizetype(kChunk), Qt::Uninitialized), bb(qsizetype(kChunk), Qt::Uninitialized);
+    for (;;) {
+        const ssize_t na = readSome(fa.get(), ba.data(), kChunk);
+        const ssize_t nb = readSome(fb.get(), bb.data(), kChunk);
+        if (na < 0 || na != nb || std::memcmp(ba.constData(), bb.constData(), size_t(na)) != 0)
+            return false;
+        if (na == 0)
+            return true;
+    }
+}
+
+// Copies `from` to the new file `to` (never one that exists), on the disk when it returns true.
+bool copyToNewFile(const QString& from, const QString& to, QString* reason)
+{
+    const Fd in(openForReading(from));
+    if (in.get() < 0) {
+        *reason = osError(errno);
+        return false;
+    }
+    const QByteArray target = nativeName(to);
+    const Fd out(::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+    if (out.get() < 0) {
+        *reason = osError(errno);
+        return false;
+    }
+    QByteArray buffer(qsizetype(kChunk), Qt::Uninitialized);
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = readSome(in.get(), buffer.data(), kChunk);
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(out.get(), buffer.constData() + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                ok = false;
+            else
+                done += w;
+        }
+        if (!ok)
+            break;
+    }
+    ok = ok && ::fsync(out.get()) == 0;
+    if (!ok) {
+        *reason = osError(errno ? errno : EIO);
+        ::unlink(target.constData());
+        return false;
+    }
+    syncFolder(to.left(to.lastIndexOf(QLatin1Char('/'))));
+    return true;
+}
+
+// The slot-detail file of `path` copied aside as "<class>-dañado-<date>.mem" beside it (the
+// panel's clean-up leaves such names alone); a copy already there with the same bytes is
+// taken as it is. The copy's path, or none with `reason` set.
+std::optional<QString> keepDamagedCopy(const QString& path, QString* reason)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = path.left(slash + 1);
+    QString stem = path.mid(slash + 1);
+    if (const qsizetype dot = stem.lastIndexOf(QLatin1Char('.')); dot > 0)
+        stem.truncate(dot);
+    stem += QStringLiteral("-dañado-") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    for (int n = 1; n <= 99; ++n) {
+        const QString copy = folder + stem + (n > 1 ? QStringLiteral("-%1").arg(n) : QString())
+                             + QStringLiteral(".mem");
+        struct stat st {};
+        if (::lstat(nativeName(copy).constData(), &st) == 0) {
+            if (S_ISREG(st.st_mode) && sameContents(path, copy))
+                return copy;
+            continue;
+        }
+        if (copyToNewFile(path, copy, reason))
+            return copy;
+        return std::nullopt;
+    }
+    *reason = QStringLiteral("hay demasiadas copias de hoy");
+    return std::nullopt;
+}
+
+// Empty when the file at `path` may be replaced: it is missing, or a regular file that may be
+// written, copied aside first when it is damaged. Otherwise why it may not.
+QString replaceRefusal(const QString& path)
+{
+    const QByteArray native = nativeName(path);
+    const QString who = shownName(path);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0)
+        return errno == ENOENT
+                   ? QString()
+                   : QStringLiteral("No se pueden grabar los detalles en el archivo %1: %2.").arg(who, osError(errno));
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("No se pueden grabar los detalles: el archivo %1 es un enlace a otro archivo.").arg(who);
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("No se pueden grabar los detalles: %1 no es un archivo.").arg(who);
+    // No write permission at all is the read-only mark: refused for root too.
+    if ((st.st_mode & 0222) == 0 || ::access(native.constData(), W_OK) != 0)
+        return QStringLiteral("No se pueden grabar los detalles en el archivo %1: es de solo lectura.").arg(who);
+    QString why;
+    MemReadFailure failure = MemReadFailure::None;
+    if (readMemFile(path, &why, &failure) || failure == MemReadFailure::None)
+        return QString();
+    if (failure == MemReadFailure::Refused)
+        return why;
+    QString reason;
+    if (!keepDamagedCopy(path, &reason))
+        return QStringLiteral("No se pueden grabar los detalles: el archivo %1 está dañado y no se pudo guardar una "
+                              "copia de él (%2).")
+            .arg(who, reason);
+    return QString();
 }
 
 bool refuseEmptyPath(const QString& path, QString* error)
@@ -90,15 +267,34 @@ bool SlotDetails::load(Variables& vars, const QString& path, QString* error)
 
 bool SlotDetails::save(const Variables& vars, const QString& path, QString* error)
 {
+    if (const QString refusal = replaceRefusal(path); !refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
     return vars.save(path, names(), error);
 }
 
 bool SlotDetails::prepare(Variables& vars, const QString& path, QString* error)
 {
     setBlank(vars);
-    if (QFileInfo::exists(path))
-        return load(vars, path, error);
-    return save(vars, path, error);
+    struct stat st {};
+    if (::lstat(nativeName(path).constData(), &st) != 0 && errno == ENOENT)
+        return save(vars, path, error);
+    QString why;
+    MemReadFailure failure = MemReadFailure::None;
+    if (vars.loadNarrow(path, names(), &why, &failure))
+        return true;
+    if (failure == MemReadFailure::Damaged) {
+        QString reason;
+        if (const std::optional<QString> copy = keepDamagedCopy(path, &reason))
+            why += QStringLiteral("\rSe guardó una copia del archivo en %1").arg(shownName(*copy));
+        else
+            why += QStringLiteral("\rNo se pudo guardar una copia del archivo (%1)").arg(reason);
+    }
+    if (error)
+        *error = why;
+    return false;
 }
 
 QString SlotDetails::pathOf(const Variables& vars, const TeacherFolder& folder)

@@ -3,6 +3,7 @@
 #include "data/AtomicFile.h"
 #include "data/CodePage.h"
 #include "data/DiskFlusher.h"
+#include "data/NativeName.h"
 #include "data/TableFormat.h"
 
 #include <QDir>
@@ -22,7 +23,7 @@ namespace {
 
 QString shown(const QString& path)
 {
-    return QDir::toNativeSeparators(path);
+    return QDir::toNativeSeparators(shownName(path));
 }
 
 QString osError(int e)
@@ -210,17 +211,20 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenMode mode, QString* 
         return nullptr;
     };
     const QString who = shown(path);
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = nativeName(path);
     bool writable = true;
-    int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+    // A link is never followed: whatever it points at is not a table of this folder.
+    int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0 && mode == OpenMode::Shared && (errno == EACCES || errno == EROFS || errno == EPERM)) {
         writable = false;
-        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     }
     if (fd < 0) {
         const int e = errno;
         if (e == ENOENT)
             return fail(QStringLiteral("No existe la tabla %1.").arg(who));
+        if (e == ELOOP)
+            return fail(QStringLiteral("No se puede abrir la tabla %1: es un enlace a otro archivo.").arg(who));
         if (e == EACCES || e == EROFS || e == EPERM) {
             // An exclusive opening needs both permissions: say which one is missing.
             const bool readable = mode == OpenMode::Exclusive
@@ -514,13 +518,13 @@ bool Table::addNumericFields(const std::vector<NewNumericField>& add, QString* e
         return fail(QStringLiteral("no se pudo bloquear la tabla nueva (%1)").arg(osError(errno)));
 
     const QString bak = folder + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".bak");
-    const QByteArray bakNative = QFile::encodeName(bak);
+    const QByteArray bakNative = nativeName(bak);
     errno = 0;
     bool backedUp = false;
     if (atomicWriteStepAllowed("backup")) {
         if (::unlink(bakNative.constData()) != 0 && errno != ENOENT)
             return fail(QStringLiteral("no se pudo reemplazar la copia %1 (%2)").arg(shown(bak), osError(errno)));
-        backedUp = ::link(QFile::encodeName(d->path).constData(), bakNative.constData()) == 0;
+        backedUp = ::link(nativeName(d->path).constData(), bakNative.constData()) == 0;
         if (!backedUp) {
             QString copyError;
             backedUp = writeFileAtomically(bak, d->bytes, &copyError);

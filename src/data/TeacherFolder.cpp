@@ -1,7 +1,12 @@
 #include "data/TeacherFolder.h"
 
+#include "data/CodePage.h"
+#include "data/NativeName.h"
+
 #include <QFile>
-#include <QFileInfo>
+
+#include <algorithm>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,27 +24,50 @@ bool isControl(char16_t c)
 
 enum class Kind { Any, Folder, File };
 
-bool isKind(const QFileInfo& info, Kind kind)
+bool isKind(const QString& path, Kind kind)
 {
+    struct stat st {};
+    if (::stat(nativeName(path).constData(), &st) != 0)
+        return false;
     switch (kind) {
-    case Kind::Folder: return info.isDir();
-    case Kind::File: return info.isFile();
+    case Kind::Folder: return S_ISDIR(st.st_mode);
+    case Kind::File: return S_ISREG(st.st_mode);
     case Kind::Any: break;
     }
-    return info.exists();
+    return true;
+}
+
+// Whether the stored name `raw` is `name` without regard to case, read as UTF-8 or, as the
+// secretary's platform writes names, as Windows-1252.
+bool sameName(const QByteArray& raw, const QString& name)
+{
+    return fromNativeName(raw).compare(name, Qt::CaseInsensitive) == 0
+           || decodeCodePage(raw, 1252).compare(name, Qt::CaseInsensitive) == 0;
 }
 
 // Path of the entry of `dirPath` named `name` without regard to case, of the given kind.
 std::optional<QString> entryIn(const QString& dirPath, const QString& name, Kind kind)
 {
-    const QDir dir(dirPath);
-    if (isKind(QFileInfo(dir.filePath(name)), kind))
-        return dir.filePath(name);
-    QDir::Filters filter = QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    filter |= kind == Kind::Folder ? QDir::Dirs : kind == Kind::File ? QDir::Files : QDir::AllEntries;
-    for (const QString& entry : dir.entryList(filter, QDir::Name))
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(entry);
+    const QString exact = QDir(dirPath).filePath(name);
+    if (isKind(exact, kind))
+        return exact;
+    DIR* dir = ::opendir(nativeName(dirPath).constData());
+    if (!dir)
+        return std::nullopt;
+    std::vector<QByteArray> matches;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray raw(entry->d_name);
+        if (raw != "." && raw != ".." && sameName(raw, name))
+            matches.push_back(raw);
+    }
+    ::closedir(dir);
+    // The same answer however the folder lists its entries.
+    std::sort(matches.begin(), matches.end());
+    for (const QByteArray& raw : matches) {
+        const QString path = QDir(dirPath).filePath(fromNativeName(raw));
+        if (isKind(path, kind))
+            return path;
+    }
     return std::nullopt;
 }
 

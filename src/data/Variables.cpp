@@ -68,9 +68,9 @@ bool Variables::loadAdditive(const QString& path, QString* error)
     return true;
 }
 
-bool Variables::loadNarrow(const QString& path, const QStringList& names, QString* error)
+bool Variables::loadNarrow(const QString& path, const QStringList& names, QString* error, MemReadFailure* failure)
 {
-    const auto vars = readMemFile(path, error);
+    const auto vars = readMemFile(path, error, failure);
     if (!vars)
         return false;
     for (const MemVar& v : *vars) {

@@ -27,7 +27,7 @@ public:
     // Every variable of the file takes or creates its name; nothing else changes.
     bool loadAdditive(const QString& path, QString* error);
     // Only the listed names that the file holds are taken.
-    bool loadNarrow(const QString& path, const QStringList& names, QString* error);
+    bool loadNarrow(const QString& path, const QStringList& names, QString* error, MemReadFailure* failure = nullptr);
     // Writes the listed variables (in that order) atomically.
     bool save(const QString& path, const QStringList& names, QString* error) const;
 

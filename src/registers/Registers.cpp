@@ -20,7 +20,11 @@ void registro_excel(Session& session, int term, int partial, int slotCount)
             && !session.messages().ask(QStringLiteral("Al parecer existen mas 6 Casillas\r"
                                                       "Continuar el envío ?")))
             return;
-        SlotDetails::reload(session.vars(), session.folder(), nullptr);
+        QString error;
+        if (!SlotDetails::reload(session.vars(), session.folder(), &error)) {
+            session.messages().stop(error);
+            return;
+        }
     }
     session.messages().status(QStringLiteral("Un momento por favor, exportando a Excel...!"));
     auto out = abrir_excel(session);

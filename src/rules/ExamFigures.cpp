@@ -7,7 +7,13 @@ namespace talvero {
 ExamFigures examFigures(const Decimal& p1, const Decimal& p2, const Decimal& p3, const Decimal& exam)
 {
     ExamFigures f;
-    f.sum = p1 + p2 + p3;
+    const std::optional<Decimal> two = Decimal::checkedAdd(p1, p2);
+    const std::optional<Decimal> sum = two ? Decimal::checkedAdd(*two, p3) : std::nullopt;
+    if (!sum) {
+        f.overflow = true;
+        return f;
+    }
+    f.sum = *sum;
     const Decimal zero;
     const bool partials = p1 > zero && p2 > zero && p3 > zero;
     if (partials) {

@@ -18,6 +18,8 @@ struct ExamFigures {
     Decimal termTotal;
     // The term grade as stored: the term total, but 0 while the exam is not above 0
     Decimal termGrade;
+    // The sum left the number range (fields far wider than a grade): every figure stays 0.
+    bool overflow = false;
 };
 
 ExamFigures examFigures(const Decimal& p1, const Decimal& p2, const Decimal& p3, const Decimal& exam);

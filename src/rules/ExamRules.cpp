@@ -39,6 +39,12 @@ bool leaveExamCell(const Variables& vars, WorkArea& area, int term, QString* err
     }
     const ExamFigures f = examFigures(area.number(partialField(term, 1)), area.number(partialField(term, 2)),
                                       area.number(partialField(term, 3)), exam);
+    if (f.overflow) {
+        if (error)
+            *error = QStringLiteral("Los parciales %1, %2 y %3 suman más de lo que se puede calcular; no se guardó %4.")
+                         .arg(partialField(term, 1), partialField(term, 2), partialField(term, 3), termField(term));
+        return false;
+    }
     writes.emplace_back(termField(term), Value::number(f.termGrade));
     if (term == 2)
         addYearClosing(writes, area.number(termField(1)), f.termGrade);

@@ -3,6 +3,7 @@
 // Each checks that every value it writes fits its field before it writes any, and returns
 // false, with the reason in `error`, when one does not (nothing written) or a write failed (it
 // then stops at that write). At the end of the table they do nothing.
+// The term grade is not stored, and `error` says so, when the partials leave the number range.
 
 #include "data/Variables.h"
 #include "data/WorkAreas.h"

@@ -1,5 +1,6 @@
 #include "shell/ClassOpening.h"
 
+#include "data/NativeName.h"
 #include "data/SlotDetails.h"
 #include "data/WholeNumber.h"
 #include "grading/DirectAverage.h"
@@ -97,11 +98,19 @@ bool openClass(Session& session, ClassButton button, const ClassFormRunner& runn
     }
     WorkArea& classArea = *areas.area(area::kClassTable);
     Table& table = *classArea.table();
-    const QStringList missing = missingFields(table, requiredClassFields(button == ClassButton::Notas, tr, parcial,
-                                                                         !vars.isEmpty(QStringLiteral("it_n3"))));
-    if (table.recordCount() > 0 && !missing.isEmpty()) {
-        const QString text = QStringLiteral("La tabla %1 no tiene los campos:\r%2\rAcudir a Secretaría")
-                                 .arg(table.name(), missing.join(QStringLiteral(", ")));
+    QStringList required = requiredClassFields(button == ClassButton::Notas, tr, parcial,
+                                               !vars.isEmpty(QStringLiteral("it_n3")));
+    const QStringList missing = missingFields(table, required);
+    if (button == ClassButton::Notas)
+        required << presentReinforcementFields(table);
+    const QStringList misfits = misfitFields(table, required, ceiling.asNumber());
+    if (table.recordCount() > 0 && (!missing.isEmpty() || !misfits.isEmpty())) {
+        const QString text =
+            !missing.isEmpty()
+                ? QStringLiteral("La tabla %1 no tiene los campos:\r%2\rAcudir a Secretaría")
+                      .arg(shownName(table.name()), missing.join(QStringLiteral(", ")))
+                : QStringLiteral("La tabla %1 tiene campos de tipo o ancho no válido:\r%2\rAcudir a Secretaría")
+                      .arg(shownName(table.name()), misfits.join(QStringLiteral("\r")));
         areas.close(area::kClassTable);
         stopAtArea1(session, text);
         return false;

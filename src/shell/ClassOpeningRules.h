@@ -23,4 +23,13 @@ QStringList requiredClassFields(bool notas, int term, int partial, bool threeIns
 // The names of `fields` that the table lacks.
 QStringList missingFields(const Table& table, const QStringList& fields);
 
+// One line for each of `fields` that the table holds with a type, width or decimals the
+// forms cannot use, naming the field, what it is and what it must be: text and letters C;
+// grades N or F with 2 decimals, room for `ceiling` (and for 10, the direct-average bound)
+// and no wider than the platform's 20; absences N or F with 0 decimals.
+QStringList misfitFields(const Table& table, const QStringList& fields, const Decimal& ceiling);
+
+// The reinforcement slot fields the table holds (the reinforcement sheets read and write them).
+QStringList presentReinforcementFields(const Table& table);
+
 }  // namespace talvero

@@ -123,6 +123,10 @@ void ContactForm::send()
     const QString from = mail.loaded && mail.defined.contains(QStringLiteral("em_prof"))
                              ? s.vars().text(QStringLiteral("em_prof"))
                              : settings.productAccount;
+    if (const QString refusal = teacherAddressRefusal(from); !refusal.isEmpty()) {
+        m.stop(refusal);
+        return;
+    }
 
     m.status(QStringLiteral("chequeando la existencia de internet "));
     if (IsInterNetActive(settings))

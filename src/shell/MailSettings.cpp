@@ -27,4 +27,12 @@ MailSettings loadMailSettings(Session& session)
     return mail;
 }
 
+QString teacherAddressRefusal(const QString& address)
+{
+    if (!address.contains(QLatin1Char('\r')) && !address.contains(QLatin1Char('\n')))
+        return QString();
+    return QStringLiteral("La dirección em_prof del archivo g_memo.mem tiene un salto de línea\r"
+                          "Acudir a Secretaría");
+}
+
 }  // namespace talvero

@@ -18,4 +18,8 @@ struct MailSettings {
 // Arrays of the file are not taken.
 MailSettings loadMailSettings(Session& session);
 
+// The teacher's address em_prof is used as it is, in a mail's header or body, or not at all:
+// the stop message for an address holding a line break, else empty.
+QString teacherAddressRefusal(const QString& address);
+
 }  // namespace talvero

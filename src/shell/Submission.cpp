@@ -145,6 +145,10 @@ bool enviarNotasEmail(Session& session, QWidget*)
                                                                                     : session.settings().productAccount;
     const QString recipient = mail.defined.contains(QStringLiteral("em_secr")) ? v.text(QStringLiteral("em_secr"))
                                                                                : QStringLiteral("Secretaría");
+    if (const QString refusal = teacherAddressRefusal(teacherAddress); !refusal.isEmpty()) {
+        m.stop(refusal);
+        return false;
+    }
 
     const bool again = session.folder().exists(QStringLiteral("filenvio.mem"));
     const bool yes =

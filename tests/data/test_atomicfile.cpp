@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -54,4 +55,25 @@ TEST(AtomicFile, NewFileEndsInTmpBesideTheTarget)
     left.close();
     EXPECT_EQ(TeacherFolder(dir.path()).deleteByExtension(QStringLiteral("tmp")), 1);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("0801A.mem")});
+}
+
+// A link is not replaced by a file of our own, nor written through.
+TEST(AtomicFile, ALinkIsNotReplaced)
+{
+    QTemporaryDir dir, outside;
+    const QString target = outside.filePath(QStringLiteral("G_INSTIT.mem"));
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ajeno");
+    }
+    const QString link = dir.filePath(QStringLiteral("g_memo.mem"));
+    ASSERT_TRUE(QFile::link(target, link));
+    QString error;
+    EXPECT_FALSE(writeFileAtomically(link, "nuevo", &error));
+    EXPECT_TRUE(error.contains(link) && error.contains(QStringLiteral("enlace"))) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("ajeno"));
 }

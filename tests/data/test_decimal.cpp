@@ -113,6 +113,26 @@ TEST(Decimal, ArithmeticIsExact)
     EXPECT_EQ(str(d("0.000000000000000003") / d("2")), "0.000000000000000001");
 }
 
+TEST(Decimal, ArithmeticBeyondTheRangeIsReportedNeverWrapped)
+{
+    // Three grades of 9e19 (a field far wider than a grade needs) leave the range on the second sum.
+    const Decimal big = d("90000000000000000000");
+    const std::optional<Decimal> two = Decimal::checkedAdd(big, big);
+    EXPECT_FALSE(two.has_value());
+    EXPECT_FALSE(Decimal::checkedSub(-big, big).has_value());
+    EXPECT_FALSE(Decimal::checkedMul(big, d("2")).has_value());
+    EXPECT_FALSE(Decimal::checkedMul(-big, d("2")).has_value());
+    EXPECT_EQ(str(*Decimal::checkedAdd(big, d("-1.5"))), "89999999999999999998.5");
+    EXPECT_EQ(str(*Decimal::checkedSub(d("8.12"), d("8.13"))), "-0.01");
+    EXPECT_EQ(str(*Decimal::checkedMul(big, d("0.8"))), "72000000000000000000");
+    // The operators stop at the bound on the side of the true result.
+    EXPECT_GT(big + big, big);
+    EXPECT_LT(-big - big, -big);
+    EXPECT_GT(big * d("3"), big);
+    EXPECT_LT(big * d("-3"), -big);
+    EXPECT_EQ(-(-big - big), big + big);
+}
+
 TEST(Decimal, ComparesAndFormats)
 {
     EXPECT_LT(d("7.99"), d("8"));

@@ -165,7 +165,8 @@ TEST(MemFile, EmptyDatesAndNumberLayoutOfNewVariables)
         bool empty;
     };
     for (const Case& c :
-         {Case{0.0, true}, Case{-5.0, true}, Case{1e99, true}, Case{1e100, true}, Case{2440588.0, false}}) {
+         {Case{0.0, true}, Case{-5.0, true}, Case{1e99, true}, Case{1e100, true}, Case{2440588.0, false},
+          Case{0.5, true}, Case{1e-300, true}, Case{0.999, true}, Case{1.0, false}}) {
         QByteArray b = header("F", 'D', 0, 0);
         b.append(reinterpret_cast<const char*>(&c.stored), 8);
         b.append('\x1A');

@@ -4,8 +4,13 @@
 #include "data/TeacherFolder.h"
 #include "data/Variables.h"
 #include "support/ClassFixtures.h"
+#include "support/FileSizeLimit.h"
 #include "support/MemReadDump.h"
 
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -16,6 +21,27 @@ namespace {
 using test::MemEntry;
 
 const QString kBlank20 = QString(20, QLatin1Char(' '));
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A file of the 57 descriptions of a class, written by the fixture writer.
+bool writeSavedDescriptions(const QString& path)
+{
+    std::vector<test::MemVariable> vars;
+    for (int k = 1; k <= 3; ++k) {
+        for (int n = 1; n <= 15; ++n)
+            vars.push_back({SlotDetails::descriptionName(k, n), QStringLiteral("C"),
+                            QStringLiteral("Tarea %1-%2").arg(k).arg(n).leftJustified(20)});
+        for (int n = 1; n <= 4; ++n)
+            vars.push_back({SlotDetails::reinforcementDescriptionName(k, n), QStringLiteral("C"),
+                            QStringLiteral("Refuerzo %1-%2").arg(k).arg(n).leftJustified(20)});
+    }
+    return test::writeMem(path, vars);
+}
 
 TEST(SlotDetailsNames, The114InTheirKinds)
 {
@@ -160,6 +186,104 @@ TEST_F(SlotDetailsFile, ReloadFindsTheFileByItsNameAsStored)
     QString error;
     EXPECT_TRUE(SlotDetails::reload(m_vars, TeacherFolder(m_dir.path()), &error)) << error.toStdString();
     EXPECT_EQ(m_vars.text(QStringLiteral("I101D")), QStringLiteral("Guardada            "));
+}
+
+// A damaged file is copied aside under a name the panel's clean-up leaves, the box says
+// where, and the first save replaces the file only once the copy is there.
+TEST_F(SlotDetailsFile, DamagedFileIsCopiedAsideBeforeItIsReplaced)
+{
+    struct Case {
+        const char* what;
+        std::function<void(QFile&)> damage;
+    } const cases[] = {
+        {"cut short", [](QFile& f) { f.resize(f.size() - 7); }},
+        {"unknown type",
+         [](QFile& f) {
+             f.seek(11);
+             f.putChar('X');
+         }},
+        {"over 64 MB", [](QFile& f) { f.resize(64 * 1024 * 1024 + 1); }},
+    };
+    const QString copyName =
+        QStringLiteral("01MAT01A-dañado-%1.mem").arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("01MAT01A.mem"));
+        const QString copy = dir.filePath(copyName);
+        ASSERT_TRUE(writeSavedDescriptions(path));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            c.damage(f);
+        }
+        const QByteArray damaged = fileBytes(path);
+
+        Variables vars;
+        QString error;
+        EXPECT_FALSE(SlotDetails::prepare(vars, path, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("dañado"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(copy)) << error.toStdString();
+        EXPECT_EQ(vars.text(QStringLiteral("I101D")), kBlank20);
+        EXPECT_EQ(fileBytes(copy), damaged);
+        EXPECT_EQ(fileBytes(path), damaged);
+
+        // Opened again the same day: the same copy, no second one.
+        EXPECT_FALSE(SlotDetails::prepare(vars, path, &error));
+        vars.set(QStringLiteral("I101D"), Value::text(QStringLiteral("Nueva               ")));
+        ASSERT_TRUE(SlotDetails::save(vars, path, &error)) << error.toStdString();
+        EXPECT_EQ(test::memReadDump(path).entries.size(), 114u);
+        EXPECT_EQ(fileBytes(copy), damaged);
+
+        const TeacherFolder folder(dir.path());
+        for (const char* ext : {"bak", "idx", "tmp"})
+            folder.deleteByExtension(QString::fromLatin1(ext));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{copyName, QStringLiteral("01MAT01A.mem")}));
+    }
+}
+
+TEST_F(SlotDetailsFile, DamagedFileIsNotReplacedWhenItsCopyCannotBeMade)
+{
+    ASSERT_TRUE(writeSavedDescriptions(m_path));
+    QFile(m_path).resize(QFileInfo(m_path).size() - 7);
+    const QByteArray damaged = fileBytes(m_path);
+    SlotDetails::setBlank(m_vars);
+    QString error;
+    {
+        test::FileSizeLimit limit(100);
+        EXPECT_FALSE(SlotDetails::save(m_vars, m_path, &error));
+    }
+    EXPECT_TRUE(error.contains(QStringLiteral("copia"))) << error.toStdString();
+    EXPECT_EQ(fileBytes(m_path), damaged);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("01MAT01A.mem")});
+}
+
+TEST_F(SlotDetailsFile, ReadOnlyOrLinkedFileIsRefusedNamingIt)
+{
+    ASSERT_TRUE(writeSavedDescriptions(m_path));
+    const QByteArray saved = fileBytes(m_path);
+    ASSERT_TRUE(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QString error;
+    ASSERT_TRUE(SlotDetails::prepare(m_vars, m_path, &error)) << error.toStdString();
+    EXPECT_FALSE(SlotDetails::save(m_vars, m_path, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("solo lectura")) && error.contains(m_path)) << error.toStdString();
+    EXPECT_EQ(fileBytes(m_path), saved);
+    EXPECT_FALSE(QFile::permissions(m_path) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+
+    // A link to a file elsewhere is neither read nor written through.
+    QTemporaryDir outside;
+    const QString target = outside.filePath(QStringLiteral("otro.mem"));
+    ASSERT_TRUE(writeSavedDescriptions(target));
+    const QString link = m_dir.filePath(QStringLiteral("01MAT01B.mem"));
+    ASSERT_TRUE(QFile::link(target, link));
+    EXPECT_FALSE(SlotDetails::prepare(m_vars, link, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("enlace")) && error.contains(link)) << error.toStdString();
+    EXPECT_EQ(m_vars.text(QStringLiteral("I101D")), kBlank20);
+    EXPECT_FALSE(SlotDetails::save(m_vars, link, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("enlace")) && error.contains(link)) << error.toStdString();
+    EXPECT_EQ(fileBytes(target), saved);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
 
 }  // namespace

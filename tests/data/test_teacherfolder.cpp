@@ -1,9 +1,15 @@
 #include "data/TeacherFolder.h"
 
+#include "data/MemFile.h"
+#include "data/NativeName.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
 
 using namespace talvero;
 
@@ -36,6 +42,38 @@ TEST(TeacherFolder, FindsFilesWithoutRegardToCase)
     EXPECT_EQ(folder.pathFor(QStringLiteral("g_instit.MEM")), dir.filePath(QStringLiteral("G_INSTIT.MEM")));
     EXPECT_EQ(folder.pathFor(QStringLiteral("0801A.mem")), dir.filePath(QStringLiteral("0801A.mem")));
     EXPECT_FALSE(folder.pathFor(QStringLiteral("sub/0801A.mem")));
+}
+
+// A name written in Windows-1252 is found by its characters, in either case, and the path
+// found reaches that file again, to read and to replace.
+TEST(TeacherFolder, FindsANameStoredInWindows1252)
+{
+    QTemporaryDir dir;
+    const QByteArray raw = QFile::encodeName(dir.path()) + "/01MA\xd1 01A.mem";
+    FILE* f = std::fopen(raw.constData(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("\x1a", f);
+    std::fclose(f);
+    const TeacherFolder folder(dir.path());
+    for (const QString& name : {QStringLiteral("01MAÑ 01A.mem"), QStringLiteral("01mañ 01a.MEM")}) {
+        const std::optional<QString> found = folder.find(name);
+        ASSERT_TRUE(found) << name.toStdString();
+        EXPECT_EQ(nativeName(*found), raw);
+        EXPECT_EQ(shownName(*found), dir.filePath(QStringLiteral("01MAÑ 01A.mem")));
+    }
+    QString error;
+    EXPECT_TRUE(readMemFile(*folder.find(QStringLiteral("01MAÑ 01A.mem")), &error)) << error.toStdString();
+    EXPECT_TRUE(writeMemFile(*folder.find(QStringLiteral("01MAÑ 01A.mem")), {}, &error)) << error.toStdString();
+    EXPECT_FALSE(folder.find(QStringLiteral("01MAN 01A.mem")));
+    // Replaced in place, under its own name (which Qt cannot list, nor remove).
+    EXPECT_EQ(::unlink(raw.constData()), 0);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+    // Names that are UTF-8 come back as they are.
+    for (const char* utf8 : {"Año 2024.dbf", "plain.dbf", "\xf0\x9f\x93\x9a.mem"})
+        EXPECT_EQ(nativeName(fromNativeName(QByteArray(utf8))), QByteArray(utf8));
+    EXPECT_EQ(nativeName(fromNativeName(QByteArray("a\xc3\x28\xed\xa0\x80\xff"))),
+              QByteArray("a\xc3\x28\xed\xa0\x80\xff"));
 }
 
 TEST(TeacherFolder, FindsAFileOfASubfolderWithoutRegardToCase)

@@ -720,6 +720,10 @@ TEST_F(PartialSheetTest, ExportsReadTheTypedValueAndTheGridFollowsWhereTheyLeave
     EXPECT_TRUE(area().eof());
     EXPECT_TRUE(grid()->view()->selectionModel()->selectedRows().isEmpty());
 
+    // The slot details as the class opening leaves them, for the six-slot register's reload.
+    session->vars().set(QStringLiteral("filtro1"), Value::text(QStringLiteral("01MAT01A.mem")));
+    ASSERT_TRUE(test::writeMem(dir.filePath(QStringLiteral("01MAT01A.mem")), {}));
+
     // There every grade reads 0: the six-slot register asks nothing, and ends on the first student.
     QTest::mouseClick(sheet->button(QStringLiteral("Registro 6 casillas")), Qt::LeftButton);
     ASSERT_FALSE(test::waitForOpened(openerDir, 2).isEmpty());

@@ -673,6 +673,24 @@ TEST_F(RegisterCaseTest, SixSlotReloadsTheSavedDetailsTheOthersPrintMemory)
     EXPECT_EQ(s.vars().text(QStringLiteral("I101D")), QStringLiteral("Guardada            "));
 }
 
+// A reload that fails stops the six-slot register with the reason; nothing unsaved is printed.
+TEST_F(RegisterCaseTest, SixSlotStopsWhenTheReloadFails)
+{
+    writeFolder(classOf({{1, 1}}), {}, slotDetailFile());
+    Session& s = openClass();
+    const QString details = m_folder + QStringLiteral("/01MAT01A.mem");
+    QFile(details).resize(QFileInfo(details).size() - 5);
+    s.vars().set(QStringLiteral("I101D"), Value::text(QStringLiteral("Sin guardar         ")));
+    classArea().goTo(3);
+    registro_excel(s, 1, 1, 6);
+    ASSERT_EQ(m_messages.boxes.size(), 1u);
+    EXPECT_EQ(m_messages.boxes.front().icon, MsgIcon::Stop);
+    EXPECT_TRUE(m_messages.boxes.front().text.contains(details)) << m_messages.boxes.front().text.toStdString();
+    EXPECT_TRUE(m_messages.boxes.front().text.contains(QStringLiteral("dañado")));
+    EXPECT_FALSE(m_messages.statusHistory.contains(QStringLiteral("Un momento por favor, exportando a Excel...!")));
+    EXPECT_EQ(openedCount(m_dir), 0);
+}
+
 TEST_F(RegisterCaseTest, HeightsTitleAndThirdSignatoryFollowTheClass)
 {
     const struct {

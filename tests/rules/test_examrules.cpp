@@ -42,6 +42,16 @@ TEST(ExamFiguresTest, TermTotalAndTermGrade)
     }
 }
 
+TEST(ExamFiguresTest, PartialsBeyondTheNumberRangeGiveNoFigures)
+{
+    const Decimal big = dec("90000000000000000000");
+    const ExamFigures f = examFigures(big, big, big, dec("9"));
+    EXPECT_TRUE(f.overflow);
+    EXPECT_TRUE(f.sum.isZero());
+    EXPECT_TRUE(f.termGrade.isZero());
+    EXPECT_FALSE(examFigures(dec("9.99"), dec("9.99"), dec("9.99"), dec("10")).overflow);
+}
+
 TEST(ExamFiguresTest, YearClosing)
 {
     struct Case {
@@ -183,6 +193,29 @@ TEST_F(ExamRulesTable, TheCapOnEntryTouchesOnlyTheExamGrade)
     EXPECT_EQ(dump.records[0].at(QStringLiteral("nota1ex")).trimmed(), QStringLiteral("0.00"));
     EXPECT_EQ(dump.records[0].at(QStringLiteral("nota1")).trimmed(), QStringLiteral("7.77"));
     EXPECT_EQ(dump.records[1].at(QStringLiteral("nota1ex")).trimmed(), QStringLiteral("8.50"));
+}
+
+// Partials far beyond any grade (fields wider than the secretary makes them) are reported,
+// and the stored term grade stays as it was.
+TEST_F(ExamRulesTable, PartialsBeyondTheNumberRangeAreReported)
+{
+    std::vector<test::ClassRecord> records(1);
+    test::ClassTableOptions options;
+    for (const char* field : {"nota11", "nota12", "nota13"}) {
+        options.retype[QString::fromLatin1(field)] = QStringLiteral("N25.2");
+        records[0][QString::fromLatin1(field)] = QStringLiteral("90000000000000000000");
+    }
+    records[0][QStringLiteral("nota1ex")] = QStringLiteral("9.00");
+    records[0][QStringLiteral("nota1")] = QStringLiteral("7.00");
+    ASSERT_TRUE(test::writeClassTable(m_path, records, options));
+    open();
+    QString error;
+    EXPECT_FALSE(leaveExamCell(m_vars, *m_areas.area(2), 1, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("nota11")) && error.contains(QStringLiteral("nota1.")))
+        << error.toStdString();
+    const test::DbfDump dump = readBack();
+    ASSERT_FALSE(dump.records.empty());
+    EXPECT_EQ(dump.records[0].at(QStringLiteral("nota1")).trimmed(), QStringLiteral("7.00"));
 }
 
 TEST_F(ExamRulesTable, AFailedWriteIsReportedAndWhatWasStoredStays)

@@ -201,6 +201,8 @@ TEST_F(MailTest, FailuresShowTheErrorTextAndSendNothing)
         {"header in the server name", [](MailRequest& r) { r.server = u"127.0.0.1/\r\nRCPT TO:<x@y>"_qs; }, 3},
         {"port not a number", [](MailRequest& r) { r.port = u"25; x"_qs; }, 3},
         {"sender with a line break", [](MailRequest& r) { r.from = u"a@b.test>\r\nRCPT TO:<c@d.test"_qs; }, 0},
+        // Without the line break it would be another, valid address: it is not sent from there.
+        {"sender valid but for a line break", [](MailRequest& r) { r.from = u"ana@cole\r\ngio.test"_qs; }, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -20,6 +20,8 @@
 #include <optional>
 #include <thread>
 
+#include <cstdio>
+
 namespace talvero {
 namespace {
 
@@ -507,6 +509,50 @@ TEST_F(ClassOpeningTest, FileNamesMatchWithoutRegardToCase)
     EXPECT_NE(test::dbfreadDump(path(QStringLiteral("01mat01a.DBF"))).field(QStringLiteral("ra11")), nullptr);
 }
 
+// The secretary's platform names the files in Windows-1252.
+TEST_F(ClassOpeningTest, TableNamedInWindows1252IsFound)
+{
+    const QByteArray raw = QFile::encodeName(m_root) + "/01MA\xd1 01A.dbf";
+    ASSERT_TRUE(test::writeClassTable(path(QStringLiteral("tmp.dbf")), students(2)));
+    ASSERT_EQ(::rename(QFile::encodeName(path(QStringLiteral("tmp.dbf"))).constData(), raw.constData()), 0);
+    startUp({assignment(QStringLiteral("01"), QStringLiteral("MAÑ 01 "), QStringLiteral("A"), 1, 1)});
+    run(ClassButton::Notas);
+    for (const MessageBox& box : m_messages.boxes)
+        ADD_FAILURE() << box.text.toStdString();
+    EXPECT_EQ(m_form.calls, 1);
+    EXPECT_EQ(m_form.filtro, QStringLiteral("01MAÑ 01A"));
+    // The fields were added to that file, under its own name, and no other table was made.
+    const QString back = path(QStringLiteral("vuelta.dbf"));
+    ASSERT_EQ(::rename(raw.constData(), QFile::encodeName(back).constData()), 0);
+    EXPECT_NE(test::dbfreadDump(back).field(QStringLiteral("ra11")), nullptr);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("01MAÑ 01A.dbf"))));
+}
+
+// A class table that is a link to a file elsewhere is refused, naming it; nothing is written
+// through it and no backup points there.
+TEST_F(ClassOpeningTest, TableThatIsALinkIsRefused)
+{
+    QTemporaryDir outside;
+    const QString target = outside.filePath(QStringLiteral("ajena.dbf"));
+    ASSERT_TRUE(test::writeClassTable(target, students(2)));
+    const QByteArray bytes = fileBytes(target);
+    ASSERT_TRUE(QFile::link(target, path(QStringLiteral("01MAT01A.dbf"))));
+    startUp({assignment(QStringLiteral("01"), QStringLiteral("MAT01  "), QStringLiteral("A"), 1, 1)});
+    for (ClassButton button : {ClassButton::Notas, ClassButton::Promedio}) {
+        m_messages.boxes.clear();
+        run(button);
+        EXPECT_EQ(m_form.calls, 0);
+        ASSERT_EQ(m_messages.boxes.size(), 1u);
+        EXPECT_TRUE(m_messages.boxes[0].text.contains(path(QStringLiteral("01MAT01A.dbf"))))
+            << m_messages.boxes[0].text.toStdString();
+        EXPECT_TRUE(m_messages.boxes[0].text.contains(QStringLiteral("enlace")));
+        EXPECT_EQ(m_session->areas().selected(), 1);
+    }
+    EXPECT_EQ(fileBytes(target), bytes);
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("01MAT01A.dbf"))).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("01MAT01A.bak"))));
+}
+
 TEST_F(ClassOpeningTest, SubjectCodeWithBlankThirdCharacterNamesTheTable)
 {
     ASSERT_TRUE(test::writeClassTable(path(QStringLiteral("01MA_0512A.dbf")), students(2)));
@@ -545,6 +591,82 @@ TEST_F(ClassOpeningTest, TableLackingSheetFieldsIsRefusedBeforeAnythingIsWritten
     run(ClassButton::Notas);
     EXPECT_TRUE(m_messages.boxes.empty());
     EXPECT_EQ(m_form.calls, 1);
+}
+
+TEST_F(ClassOpeningTest, FieldsOfTheWrongTypeOrWidthAreRefusedBeforeAnythingIsWritten)
+{
+    struct Case {
+        const char* what;
+        ClassButton button;
+        int tr, parcial;
+        std::vector<std::pair<const char*, const char*>> retype;
+        std::vector<std::pair<const char*, const char*>> values;  // of both students
+        std::vector<const char*> named;                           // empty: the class opens
+    } const cases[] = {
+        {"exam grade as text", ClassButton::Notas, 1, 4, {{"nota1ex", "C5"}}, {{"nota1ex", "9.25"}}, {"nota1ex"}},
+        {"partial grade as text", ClassButton::Promedio, 1, 1, {{"nota11", "C5"}}, {{"nota11", "15"}}, {"nota11"}},
+        {"partials wider than any number",
+         ClassButton::Notas,
+         1,
+         4,
+         {{"nota11", "N25.2"}, {"nota12", "N25.2"}, {"nota13", "N25.2"}},
+         {{"nota11", "90000000000000000000"}, {"nota12", "90000000000000000000"}, {"nota13", "90000000000000000000"}},
+         {"nota11", "nota12", "nota13"}},
+        {"grade too narrow for 10", ClassButton::Notas, 1, 1, {{"ta3", "N4.2"}}, {}, {"ta3"}},
+        {"grade with 1 decimal", ClassButton::Notas, 1, 1, {{"nota111", "N5.1"}}, {}, {"nota111"}},
+        {"absence with decimals", ClassButton::Promedio, 1, 2, {{"f12in", "N5.2"}}, {}, {"f12in"}},
+        {"letter as a number", ClassButton::Notas, 1, 1, {{"d112", "N1"}}, {}, {"d112"}},
+        {"reinforcement slot as text", ClassButton::Notas, 2, 3, {{"ra23", "C5"}}, {}, {"ra23"}},
+        {"wider fields than the secretary's",
+         ClassButton::Notas,
+         1,
+         1,
+         {{"nota111", "N6.2"}, {"ta1", "F20.2"}, {"f11ju", "N4"}, {"disc11", "C3"}, {"apellid", "C60"}},
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_messages.boxes.clear();
+        m_form = {};
+        m_session->areas().closeAll();
+        QDir(m_root).removeRecursively();
+        QDir().mkpath(m_root);
+        const QString table = path(QStringLiteral("01MAT01A.dbf"));
+        ClassTableOptions options;
+        options.reinforcementGroups = {1, 2, 3};
+        bool examAsText = false;
+        for (const auto& [name, layout] : c.retype) {
+            options.retype[QString::fromLatin1(name)] = QString::fromLatin1(layout);
+            examAsText = examAsText || std::string_view(name) == "nota1ex";
+        }
+        std::vector<ClassRecord> records = students(2);
+        for (ClassRecord& r : records)
+            for (const auto& [name, value] : c.values)
+                r[QString::fromLatin1(name)] = QString::fromLatin1(value);
+        if (examAsText)
+            records[1][QStringLiteral("nota1ex")] = QStringLiteral("xy");
+        ASSERT_TRUE(test::writeClassTable(table, records, options));
+        const QByteArray bytes = fileBytes(table);
+        startUp({assignment(QStringLiteral("01"), QStringLiteral("MAT01  "), QStringLiteral("A"), c.tr, c.parcial)});
+        run(c.button);
+        if (c.named.empty()) {
+            EXPECT_TRUE(m_messages.boxes.empty());
+            EXPECT_EQ(m_form.calls, 1);
+            continue;
+        }
+        EXPECT_EQ(m_form.calls, 0);
+        ASSERT_EQ(m_messages.boxes.size(), 1u);
+        const MessageBox& box = m_messages.boxes[0];
+        EXPECT_EQ(box.icon, MsgIcon::Stop);
+        for (const char* field : c.named)
+            EXPECT_TRUE(box.text.contains(QString::fromLatin1(field) + QStringLiteral(" es ")))
+                << box.text.toStdString();
+        EXPECT_EQ(fileBytes(table), bytes);
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("01MAT01A.mem"))));
+        EXPECT_EQ(m_session->areas().selected(), 1);
+        EXPECT_FALSE(m_session->areas().area(2)->isOpen());
+    }
 }
 
 TEST_F(ClassOpeningTest, PromedioRefusesATableLackingTheFieldsOfItsForm)

@@ -27,6 +27,8 @@ const QString kPassword = u"Clave-Soporte-5"_qs;
 const QString kProduct = u"producto@talvero.test"_qs;
 const QString kSupport = u"soporte@talvero.test"_qs;
 const QString kQuestion = u"Seguro de enviar mensaje a Orvane Bastreno\rDiseñador del Sistema TALVERO ?"_qs;
+const QString kLineBreakInAddress =
+    u"La dirección em_prof del archivo g_memo.mem tiene un salto de línea\rAcudir a Secretaría"_qs;
 const QString kNoInternet = u"Lo siento pero no encuentro conección a internet"_qs;
 const QString kNotSent = u"No se pudo enviar mensaje"_qs;
 const QString kSent = u"El mensaje se envió con éxito"_qs;
@@ -303,6 +305,27 @@ TEST_F(MensajeTest, FailedSendsCloseTheFormAndShowNoPassword)
         EXPECT_TRUE(m_form->isHidden());
         EXPECT_TRUE(peer.messages().isEmpty());
         expectPasswordNowhere();
+    }
+}
+
+// em_prof is the sender as it is: one holding a line break is refused, never sent altered.
+TEST_F(MensajeTest, ATeacherAddressWithALineBreakIsRefused)
+{
+    for (const QString& address : {u"ana.docente@colegio.test\r\nBcc: otro@fuera.test"_qs,
+                                   u"ana.docente@colegio.test\n"_qs, u"\rana.docente@colegio.test"_qs}) {
+        SCOPED_TRACE(address.toStdString());
+        QDir(m_folder).removeRecursively();
+        writeFolder(QJsonObject{{u"em_prof"_qs, address}});
+        SmtpPeer peer;
+        startPeer(peer, SmtpPeer::Mode::Implicit);
+        if (HasFatalFailure())
+            return;
+        open();
+        fill(u"Mensaje"_qs);
+        send();
+        EXPECT_EQ(boxTexts(), (QStringList{kQuestion, kLineBreakInAddress}));
+        EXPECT_EQ(m_msgs.boxes.back().icon, MsgIcon::Stop);
+        EXPECT_TRUE(peer.messages().isEmpty());
     }
 }
 

@@ -466,6 +466,29 @@ TEST_F(SubmissionTest, ConfirmationQuestions)
     }
 }
 
+// em_prof is quoted in the mail as it is: one holding a line break stops the button before
+// its question, and nothing is written.
+TEST_F(SubmissionTest, ATeacherAddressWithALineBreakIsRefused)
+{
+    for (const QString& address : {u"ana@colegio.test\r\nBcc: otro@fuera.test"_qs, u"ana@colegio.test\n"_qs}) {
+        SCOPED_TRACE(address.toStdString());
+        QDir(m_folder).removeRecursively();
+        QJsonObject m = mail(u"127.0.0.1"_qs, 25);
+        m[u"em_prof"_qs] = address;
+        writeFolder(QJsonObject{{u"mail"_qs, m}});
+        const QStringList before = folderListing();
+        m_msgs = MessageRecorder();
+        openSession();
+        EXPECT_FALSE(enviarNotasEmail(*m_session, nullptr));
+        ASSERT_EQ(m_msgs.boxes.size(), 1u);
+        EXPECT_EQ(m_msgs.boxes[0].text,
+                  u"La dirección em_prof del archivo g_memo.mem tiene un salto de línea\rAcudir a Secretaría"_qs);
+        EXPECT_EQ(m_msgs.boxes[0].icon, MsgIcon::Stop);
+        expectNothingLeft(before);
+        m_session.reset();
+    }
+}
+
 namespace {
 
 class SubmissionMailTest : public SubmissionTest {

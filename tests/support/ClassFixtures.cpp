@@ -25,6 +25,13 @@ if kind == 'class':
     omit = {n.lower() for n in desc['omit']}
     fields = [f for f in fixtures.class_fields(tuple(desc['ra'])) if f.name.lower() not in omit]
     fields += [fixtures.Field(n, 'N', 5, 2) for n in desc['extra']]
+    def retyped(f):
+        layout = desc['retype'].get(f.name.lower())
+        if not layout:
+            return f
+        length, _, decimals = layout[1:].partition('.')
+        return fixtures.Field(f.name, layout[0], int(length), int(decimals or 0))
+    fields = [retyped(f) for f in fields]
     types = {f.name.lower(): f.type for f in fields}
     records = []
     for r in desc['records']:
@@ -98,6 +105,9 @@ bool writeClassTable(const QString& path, const std::vector<ClassRecord>& record
         ra.append(k);
     for (int d : options.deleted)
         deleted.append(d - 1);
+    QJsonObject retype;
+    for (const auto& [name, layout] : options.retype)
+        retype.insert(name.toLower(), layout);
     return runWriter(QJsonObject{{QStringLiteral("kind"), QStringLiteral("class")},
                                  {QStringLiteral("path"), path},
                                  {QStringLiteral("records"), recs},
@@ -105,7 +115,8 @@ bool writeClassTable(const QString& path, const std::vector<ClassRecord>& record
                                  {QStringLiteral("omit"), strings(options.omit)},
                                  {QStringLiteral("extra"), strings(options.extraNumeric)},
                                  {QStringLiteral("deleted"), deleted},
-                                 {QStringLiteral("variant"), options.variant}});
+                                 {QStringLiteral("variant"), options.variant},
+                                 {QStringLiteral("retype"), retype}});
 }
 
 bool writeAssignments(const QString& path, const std::vector<Assignment>& assignments)

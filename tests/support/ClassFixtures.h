@@ -19,6 +19,8 @@ struct ClassTableOptions {
     QStringList extraNumeric;              // N(5,2) fields appended
     std::vector<int> deleted;              // record numbers (from 1) marked deleted
     QString variant = QStringLiteral("03");
+    // Fields given another type, width and decimals than the secretary's: name -> "C5", "N25.2".
+    std::map<QString, QString> retype;
 };
 
 // A student of class 01, subject MAT01 "Matemática", parallel A, course B1, then the given

@@ -182,12 +182,15 @@ std::optional<MailError> send(MessageService& messages, const SystemSettings& se
 
     messages.status(QStringLiteral("configurando envio  "));
 
-    const QString from = withoutCrLf(mail.from).trimmed();
-    const QString to = withoutCrLf(mail.to).trimmed();
+    // An address holding a line break is refused below, never sent altered.
+    const QString from = mail.from.trimmed();
+    const QString to = mail.to.trimmed();
     if (!validAddress(from))
-        return MailError{CURLE_SEND_ERROR, __LINE__, QStringLiteral("Dirección de remitente no válida: ") + from};
+        return MailError{CURLE_SEND_ERROR, __LINE__,
+                         QStringLiteral("Dirección de remitente no válida: ") + withoutCrLf(from)};
     if (!validAddress(to))
-        return MailError{CURLE_SEND_ERROR, __LINE__, QStringLiteral("Dirección de destino no válida: ") + to};
+        return MailError{CURLE_SEND_ERROR, __LINE__,
+                         QStringLiteral("Dirección de destino no válida: ") + withoutCrLf(to)};
 
     QByteArray attachment;
     QString attachmentName;
