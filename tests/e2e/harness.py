@@ -32,6 +32,8 @@ d.select_row(win, row, col, double=True), d.type_text(win, text), d.focus(win),
 d.box_center(win, name) (a text box's centre on the screen, for d.click(x, y)),
 d.running(), d.output() (the program's stdout and stderr), d.start(folder, binary=...),
 d.start(folder, args=['--form', 'cal_comp']) (the program's arguments).
+Desktop(window_manager=True) runs openbox on the X server; d.stacking() lists the titles of
+the managed windows from the bottom to the top (_NET_CLIENT_LIST_STACKING).
 A script in tests/e2e imports harness directly (its folder is on sys.path).
 
 Windows are named by their title. press(), key() and the clicks return once the input is
@@ -168,7 +170,7 @@ def _end(proc, grace=3.0):
 class Desktop:
     """A private X server, session bus and accessibility bus, and the program in it."""
 
-    def __init__(self, width=1280, height=1024):
+    def __init__(self, width=1280, height=1024, window_manager=False):
         self.dir = tempfile.mkdtemp(prefix='desktop-', dir=_root())
         self.runtime = os.path.join(self.dir, 'run')
         os.mkdir(self.runtime, 0o700)
@@ -176,6 +178,7 @@ class Desktop:
         self.home = os.path.join(self.dir, 'home')
         os.mkdir(self.home)
         self.size = (width, height)
+        self.window_manager = window_manager
         self.procs = []
         self.app = None
         self.log = None
@@ -187,6 +190,8 @@ class Desktop:
     def __enter__(self):
         try:
             self._start_x()
+            if self.window_manager:
+                self._start_window_manager()
             self._start_buses()
             self._start_worker()
         except BaseException:
@@ -238,6 +243,29 @@ class Desktop:
         self.display = ':' + data.decode().strip()
         self.env = self._base_env()
         self.env['DISPLAY'] = self.display
+
+    def _root_property(self, name):
+        return subprocess.run(['xprop', '-root', name], env=self.env, capture_output=True,
+                              text=True).stdout
+
+    def _start_window_manager(self):
+        wm = subprocess.Popen(['openbox', '--sm-disable'], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, env=self.env, cwd=self.dir)
+        self.procs.append(wm)
+        deadline = time.time() + 20
+        while 'window id #' not in self._root_property('_NET_SUPPORTING_WM_CHECK'):
+            if time.time() > deadline or wm.poll() is not None:
+                raise Failure('openbox did not start')
+            time.sleep(0.1)
+
+    def stacking(self):
+        """Titles of the managed windows, from the bottom of the stack to the top."""
+        ids = re.findall(r'0x[0-9a-f]+', self._root_property('_NET_CLIENT_LIST_STACKING'))
+        names = []
+        for wid in ids:
+            names.append(subprocess.run(['xdotool', 'getwindowname', str(int(wid, 16))], env=self.env,
+                                        capture_output=True, text=True).stdout.rstrip('\n'))
+        return names
 
     def _start_buses(self):
         bus = subprocess.Popen(['dbus-daemon', '--session', '--nofork', '--print-address=1',
