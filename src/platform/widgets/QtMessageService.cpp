@@ -60,13 +60,12 @@ private:
     std::function<bool(QObject*, QEvent*)> m_dismiss;
 };
 
-// A click on the status window, given to the window under it as a click there: the press gives
-// the focus as a real press does, then the press and the release.
-void clickUnder(QWidget* owner, const QMouseEvent& click)
+// A click on the status window at `global`, given to the window under it as a click there: the
+// press gives the focus as a real press does, then the press and the release.
+void clickUnder(QWidget* owner, const QMouseEvent& click, const QPointF& global)
 {
     if (!owner || !owner->isVisible() || !owner->windowHandle())
         return;
-    const QPointF global = click.globalPosition();
     const QPoint local = owner->mapFromGlobal(global.toPoint());
     if (!owner->rect().contains(local))
         return;
@@ -263,12 +262,15 @@ void QtMessageService::status(const QString& text, int timeoutMs)
             if (!m_statusWindow || !m_statusWindow->isVisible())
                 return false;
             const bool onStatus = watched == m_statusWindow->windowHandle();
+            const QPoint origin = m_statusWindow->geometry().topLeft();
             const QPointer<QWidget> under = m_statusWindow->parentWidget();
             clearStatus();
             if (!onStatus)
                 return false;
-            if (event->type() == QEvent::MouseButtonPress)
-                clickUnder(under, *static_cast<QMouseEvent*>(event));
+            if (event->type() == QEvent::MouseButtonPress) {
+                const auto* click = static_cast<QMouseEvent*>(event);
+                clickUnder(under, *click, origin + click->position());
+            }
             return true;
         });
         qApp->installEventFilter(m_dismisser.get());
