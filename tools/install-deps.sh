@@ -20,9 +20,21 @@ missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# apt's progress goes to a log that is shown only when the installation fails.
 if [ "${#missing[@]}" -gt 0 ]; then
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  echo "Installing ${#missing[@]} packages: ${missing[*]}"
+  log=$(mktemp)
+  if ! { $SUDO apt-get update -qq && $SUDO apt-get install -y -qq --no-install-recommends \
+      -o Dpkg::Use-Pty=0 "${missing[@]}"; } >"$log" 2>&1; then
+    cat "$log"
+    rm -f "$log"
+    echo "The packages could not be installed." >&2
+    exit 1
+  fi
+  rm -f "$log"
+  echo "Packages installed."
+else
+  echo "Every package is installed."
 fi
 # Tests pin the Spanish (Ecuador) locale.
 if ! locale -a 2>/dev/null | grep -qi '^es_EC\.utf8$'; then

@@ -3,9 +3,15 @@
 # clang, the address and the undefined-behaviour sanitizers, and runs every test again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+banner "Packages"
 bash tools/install-deps.sh
 BUILD=${BUILD_DIR:-build}
 SANITIZE_BUILD=${SANITIZE_BUILD_DIR:-build-san}
+
+# A line in the log that says which build the lines below it belong to.
+banner() {
+  printf '\n==================== %s ====================\n' "$*"
+}
 
 # Runs the whole suite of a build folder; a skipped test counts as a failure, except the
 # reference-file tests when that folder is absent.
@@ -24,13 +30,27 @@ run_suite() {
   return "$rc"
 }
 
+banner "GCC build ($BUILD): configure and build"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD" -j"$(nproc)"
 rc=0
-run_suite "$BUILD" || rc=1
+banner "GCC build ($BUILD): tests"
+if run_suite "$BUILD"; then
+  banner "GCC build ($BUILD): tests passed"
+else
+  rc=1
+  banner "GCC build ($BUILD): tests FAILED"
+fi
 
+banner "clang sanitizer build ($SANITIZE_BUILD): configure and build"
 cmake -S . -B "$SANITIZE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTALVERO_SANITIZE=ON -DTALVERO_BENCH=OFF
 cmake --build "$SANITIZE_BUILD" -j"$(nproc)"
-run_suite "$SANITIZE_BUILD" || rc=1
+banner "clang sanitizer build ($SANITIZE_BUILD): tests"
+if run_suite "$SANITIZE_BUILD"; then
+  banner "clang sanitizer build ($SANITIZE_BUILD): tests passed"
+else
+  rc=1
+  banner "clang sanitizer build ($SANITIZE_BUILD): tests FAILED"
+fi
 exit "$rc"

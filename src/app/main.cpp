@@ -14,6 +14,30 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// What the toolkit says while it connects to the display, shown only when it cannot.
+QByteArray g_displayNotes;
+
+// A fatal message while the application is made means there is no display to show it on:
+// a Spanish line on standard error and status 1 instead of an abort.
+void displayMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type != QtFatalMsg) {
+        g_displayNotes += text.toLocal8Bit() + '\n';
+        return;
+    }
+    std::fputs("talvero: se necesita una pantalla gráfica para abrir el programa; no se pudo abrir "
+               "ninguna.\n",
+               stderr);
+    std::fputs(g_displayNotes.constData(), stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -27,7 +51,10 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    const QtMessageHandler previous = qInstallMessageHandler(displayMessages);
     QApplication app(argc, argv);
+    qInstallMessageHandler(previous);
+    std::fputs(g_displayNotes.constData(), stderr);
     QApplication::setQuitOnLastWindowClosed(false);
     QTranslator spanish;
     if (spanish.load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

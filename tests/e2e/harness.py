@@ -36,6 +36,8 @@ d.select_row(win, row, col, double=True), d.type_text(win, text), d.focus(win),
 d.box_center(win, name) (a text box's centre on the screen, for d.click(x, y)),
 d.running(), d.output() (the program's stdout and stderr), d.start(folder, binary=...),
 d.start(folder, args=['--form', 'cal_comp']) (the program's arguments).
+Desktop(window_manager=True) runs openbox on the X server; d.stacking() lists the titles of
+the managed windows from the bottom to the top (_NET_CLIENT_LIST_STACKING).
 A script in tests/e2e imports harness directly (its folder is on sys.path).
 
 Windows are named by their title. press(), key() and the clicks return once the input is
@@ -249,21 +251,29 @@ class Desktop:
         self.env = self._base_env()
         self.env['DISPLAY'] = self.display
 
+    def _root_property(self, name):
+        return subprocess.run(['xprop', '-root', name], env=self.env, capture_output=True,
+                              text=True).stdout
+
     def _start_window_manager(self):
         """openbox on the display, ready once it has announced itself on the root window."""
         wm = subprocess.Popen(['openbox', '--sm-disable'], stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL, env=self.env, cwd=self.dir)
         self.procs.append(wm)
         deadline = time.time() + 20
-        while time.time() < deadline:
-            out = subprocess.run(['xprop', '-root', '_NET_SUPPORTING_WM_CHECK'], env=self.env,
-                                 capture_output=True, text=True).stdout
-            if 'window id' in out:
-                return
-            if wm.poll() is not None:
-                break
+        while 'window id #' not in self._root_property('_NET_SUPPORTING_WM_CHECK'):
+            if time.time() > deadline or wm.poll() is not None:
+                raise Failure('openbox did not start')
             time.sleep(0.1)
-        raise Failure('openbox did not start')
+
+    def stacking(self):
+        """Titles of the managed windows, from the bottom of the stack to the top."""
+        ids = re.findall(r'0x[0-9a-f]+', self._root_property('_NET_CLIENT_LIST_STACKING'))
+        names = []
+        for wid in ids:
+            names.append(subprocess.run(['xdotool', 'getwindowname', str(int(wid, 16))], env=self.env,
+                                        capture_output=True, text=True).stdout.rstrip('\n'))
+        return names
 
     def _start_buses(self):
         bus = subprocess.Popen(['dbus-daemon', '--session', '--nofork', '--print-address=1',

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The program's one optional argument: `--form cal_comp` runs the behaviour help form in place
 of the teacher panel and the program ends when it closes; an unknown form name is refused on
-standard error with exit status 2 before anything is opened."""
+standard error with exit status 2 before anything is opened; without a display, a Spanish line
+on standard error and exit status 1."""
 
 import collections
 import os
@@ -72,6 +73,20 @@ class NamedFormsEndToEnd(unittest.TestCase):
                              capture_output=True, text=True, timeout=harness.TIMEOUT)
         self.assertEqual(run.returncode, 2, run.stderr)
         self.assertIn('no existe el formulario "nota11p"', run.stderr)
+        self.assertEqual(harness.changed(before, harness.snapshot(folder)),
+                         {'added': [], 'removed': [], 'changed': []})
+
+    def test_without_a_display_a_spanish_line_and_status_1(self):
+        folder = harness.new_folder('no-display')
+        fixtures.write_teacher_folder(folder)
+        before = harness.snapshot(folder)
+        env = {k: v for k, v in os.environ.items() if k not in ('DISPLAY', 'WAYLAND_DISPLAY')}
+        env['QT_QPA_PLATFORM'] = 'xcb'
+        run = subprocess.run([harness.program(), '--form', 'cal_comp'], cwd=folder, env=env,
+                             capture_output=True, text=True, timeout=harness.TIMEOUT)
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertTrue(run.stderr.startswith('talvero: se necesita una pantalla gráfica'), run.stderr)
+        self.assertNotIn('This application failed to start', run.stderr)
         self.assertEqual(harness.changed(before, harness.snapshot(folder)),
                          {'added': [], 'removed': [], 'changed': []})
 

@@ -171,7 +171,7 @@ TEST_F(MailTest, SendsOverTlsFromTheFirstByteAndOverStartTls)
 
 TEST_F(MailTest, FailuresShowTheErrorTextAndSendNothing)
 {
-    SmtpPeer startTls, untrusted, untrustedImplicit, plain;
+    SmtpPeer startTls, untrusted, untrustedImplicit, plain, otherName;
     startPeer(untrustedImplicit, SmtpPeer::Mode::Implicit, false);
     const QString implicitPort = m_port, implicitHost = m_host;
     startPeer(untrusted, SmtpPeer::Mode::StartTls, false);
@@ -182,27 +182,56 @@ TEST_F(MailTest, FailuresShowTheErrorTextAndSendNothing)
     const QString goodPort = m_port;
     if (HasFatalFailure())
         return;
+    // A trusted certificate that names localhost and 127.0.0.1 only, served on another address.
+    TestCertificates narrow;
+    QString error;
+    ASSERT_TRUE(makeTestCertificates(m_tmp.path() + u"/narrow"_qs, &narrow, &error)) << error.toStdString();
+    ASSERT_TRUE(otherName.start(SmtpPeer::Mode::StartTls, narrow.certFile, narrow.keyFile, kUser, kPassword,
+                                m_tmp.path() + u"/out-narrow"_qs, &error, m_address))
+        << error.toStdString();
+    SystemSettings narrowSettings;
+    narrowSettings.caFile = narrow.caFile;
+    // A port on 127.0.0.1 where nothing listens.
+    ProbeListener closed;
+    const QString closedPort = QString::number(closed.port());
+    closed.close();
 
     struct Case {
         const char* what;
         std::function<void(MailRequest&)> change;
-        long number;  // 0: any
+        long number;        // 0: any
+        const char* cause;  // the Spanish line of the message, before the library's text
     } cases[] = {
-        {"wrong password", [](MailRequest& r) { r.password = u"Otra-Clave-1"_qs; }, 67},
-        {"untrusted certificate", [&](MailRequest& r) { r.port = untrustedPort; }, 60},
+        {"wrong password", [](MailRequest& r) { r.password = u"Otra-Clave-1"_qs; }, 67,
+         "El servidor de correo rechazó el usuario o la clave ("},
+        {"untrusted certificate", [&](MailRequest& r) { r.port = untrustedPort; }, 60,
+         "El certificado del servidor de correo no es de confianza ("},
         {"untrusted certificate on 465",
          [&](MailRequest& r) {
              r.port = implicitPort;
              r.server = implicitHost;
          },
-         60},
-        {"no STARTTLS", [&](MailRequest& r) { r.port = plainPort; }, 64},
-        {"missing attachment", [&](MailRequest& r) { r.attachment = m_tmp.path() + u"/nada.zip"_qs; }, 26},
-        {"header in the server name", [](MailRequest& r) { r.server = u"127.0.0.1/\r\nRCPT TO:<x@y>"_qs; }, 3},
-        {"port not a number", [](MailRequest& r) { r.port = u"25; x"_qs; }, 3},
-        {"sender with a line break", [](MailRequest& r) { r.from = u"a@b.test>\r\nRCPT TO:<c@d.test"_qs; }, 0},
+         60, "El certificado del servidor de correo no es de confianza ("},
+        {"no STARTTLS", [&](MailRequest& r) { r.port = plainPort; }, 64,
+         "El servidor de correo no ofrece conexión segura (TLS) ("},
+        {"unknown server", [](MailRequest& r) { r.server = u"correo.colegio.invalid"_qs; }, 6,
+         "No se encontró el servidor de correo correo.colegio.invalid ("},
+        {"connection refused",
+         [&](MailRequest& r) {
+             r.server = u"127.0.0.1"_qs;
+             r.port = closedPort;
+         },
+         7, "El servidor de correo 127.0.0.1 rechazó la conexión o no respondió ("},
+        {"missing attachment", [&](MailRequest& r) { r.attachment = m_tmp.path() + u"/nada.zip"_qs; }, 26,
+         "No se puede leer el archivo adjunto: "},
+        {"header in the server name", [](MailRequest& r) { r.server = u"127.0.0.1/\r\nRCPT TO:<x@y>"_qs; }, 3,
+         "Servidor de correo no válido: "},
+        {"port not a number", [](MailRequest& r) { r.port = u"25; x"_qs; }, 3, "Puerto de correo no válido: "},
+        {"sender with a line break", [](MailRequest& r) { r.from = u"a@b.test>\r\nRCPT TO:<c@d.test"_qs; }, 0,
+         "Dirección de remitente no válida: "},
         // Without the line break it would be another, valid address: it is not sent from there.
-        {"sender valid but for a line break", [](MailRequest& r) { r.from = u"ana@cole\r\ngio.test"_qs; }, 0},
+        {"sender valid but for a line break", [](MailRequest& r) { r.from = u"ana@cole\r\ngio.test"_qs; }, 0,
+         "Dirección de remitente no válida: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -212,21 +241,39 @@ TEST_F(MailTest, FailuresShowTheErrorTextAndSendNothing)
         c.change(r);
         EXPECT_FALSE(enviar_email(m_msgs, m_settings, r));
         expectErrorBox();
-        if (c.number && !m_msgs.boxes.empty()) {
-            EXPECT_TRUE(m_msgs.boxes[0].text.startsWith(u"Error: "_qs + QString::number(c.number).rightJustified(10)))
-                << m_msgs.boxes[0].text.toStdString();
+        if (m_msgs.boxes.empty())
+            continue;
+        const QString text = m_msgs.boxes[0].text;
+        if (c.number) {
+            EXPECT_TRUE(text.startsWith(u"Error: "_qs + QString::number(c.number).rightJustified(10)))
+                << text.toStdString();
         }
-        for (const MessageBox& b : m_msgs.boxes)
-            EXPECT_FALSE(b.text.contains(u"Otra-Clave-1"_qs));
+        EXPECT_TRUE(text.section(u'\r', 2).startsWith(u"Mensaje: "_qs + QString::fromUtf8(c.cause)))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(u"Otra-Clave-1"_qs));
     }
     EXPECT_TRUE(startTls.messages().isEmpty());
     EXPECT_TRUE(untrusted.messages().isEmpty());
     EXPECT_TRUE(untrustedImplicit.messages().isEmpty());
     EXPECT_TRUE(plain.messages().isEmpty());
 
-    // Without the test CA the good server is not trusted either.
+    // A trusted certificate of another server.
     m_msgs = MessageRecorder();
     MailRequest r = request();
+    r.server = otherName.host();
+    r.port = QString::number(otherName.port());
+    EXPECT_FALSE(enviar_email(m_msgs, narrowSettings, r));
+    expectErrorBox();
+    if (!m_msgs.boxes.empty()) {
+        EXPECT_TRUE(m_msgs.boxes[0].text.section(u'\r', 2).startsWith(
+            u"Mensaje: El certificado del servidor de correo no es del servidor "_qs + otherName.host() + u" ("_qs))
+            << m_msgs.boxes[0].text.toStdString();
+    }
+    EXPECT_TRUE(otherName.messages().isEmpty());
+
+    // Without the test CA the good server is not trusted either.
+    m_msgs = MessageRecorder();
+    r = request();
     r.port = goodPort;
     EXPECT_FALSE(enviar_email(m_msgs, SystemSettings{}, r));
     expectErrorBox();

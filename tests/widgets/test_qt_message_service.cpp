@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QDialog>
+#include <QMainWindow>
+#include <QSignalSpy>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -239,6 +242,58 @@ TEST_F(QtMessageServiceTest, StatusWindowGoesAtTheNextKeyOrClickInAnyWindowOfThe
     service.status(QStringLiteral("Procesando: Núñez"));
     ASSERT_NE(shownStatusWindow(), nullptr);
     EXPECT_EQ(service.statusText(), QStringLiteral("Procesando: Núñez"));
+}
+
+TEST_F(QtMessageServiceTest, StatusWindowAtRowTwentyColumnTwentyOfTheMainWindowsClientArea)
+{
+    QMainWindow main;
+    main.setCentralWidget(new QWidget);
+    main.setGeometry(100, 100, 1000, 640);
+    main.show();
+    service.setMainWindow(&main);
+    service.status(QStringLiteral("Listo"));
+    QWidget* window = shownStatusWindow();
+    ASSERT_NE(window, nullptr);
+    const QFontMetrics fm(main.font());
+    EXPECT_EQ(window->pos(),
+              main.centralWidget()->mapToGlobal(QPoint(20 * fm.horizontalAdvance(QLatin1Char(' ')), 20 * fm.height())));
+    service.clearStatus();
+}
+
+TEST_F(QtMessageServiceTest, AClickOnTheStatusWindowHidesItAndReachesTheButtonUnderIt)
+{
+    mainWindow();
+    // A modal form of the program over the main window, with a button where the status window
+    // stands.
+    QDialog sheet;
+    sheet.setModal(true);
+    sheet.setGeometry(0, 0, 1200, 900);
+    auto* salir = new QPushButton(QStringLiteral(" Salir"), &sheet);
+    auto* other = new QPushButton(QStringLiteral("Otro"), &sheet);
+    other->move(1000, 800);
+    sheet.show();
+    service.status(QStringLiteral("Listo"));
+    QWidget* window = shownStatusWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->parentWidget(), &sheet);  // a window of the form, kept over it
+    salir->setGeometry(QRect(sheet.mapFromGlobal(window->pos()), QSize(120, 40)));
+    other->setFocus();
+    QSignalSpy clicked(salir, &QPushButton::clicked);
+
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(30, 20));
+    EXPECT_EQ(shownStatusWindow(), nullptr);
+    EXPECT_TRUE(service.statusText().isEmpty());
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(sheet.focusWidget(), salir);  // as a real press gives it
+
+    // The form closes while the status window stands over it: the next text shows all the same.
+    service.status(QStringLiteral("Procesando: Núñez"));
+    ASSERT_NE(shownStatusWindow(), nullptr);
+    sheet.hide();
+    service.status(QStringLiteral("Listo"));
+    ASSERT_NE(shownStatusWindow(), nullptr);
+    EXPECT_EQ(service.statusText(), QStringLiteral("Listo"));
+    service.clearStatus();
 }
 
 TEST_F(QtMessageServiceTest, StatusTextsPaintAtMostOncePerFrameAndTheLastOneIsShown)

@@ -118,6 +118,32 @@ QString hidden(QString text, const QString& password)
     return text;
 }
 
+// The cause of a failed transfer in words the teacher can act on, then the library's own text.
+QString failureText(CURLcode rc, const QString& technical, const QString& host)
+{
+    QString cause;
+    switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST: cause = QStringLiteral("No se encontró el servidor de correo ") + host; break;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+        cause = QStringLiteral("El servidor de correo ") + host + QStringLiteral(" rechazó la conexión o no respondió");
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        if (technical.contains(QLatin1String("target host name")))
+            cause = QStringLiteral("El certificado del servidor de correo no es del servidor ") + host;
+        else
+            cause = QStringLiteral("El certificado del servidor de correo no es de confianza");
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+        cause = QStringLiteral("No se pudo establecer la conexión segura con el servidor de correo");
+        break;
+    case CURLE_LOGIN_DENIED: cause = QStringLiteral("El servidor de correo rechazó el usuario o la clave"); break;
+    case CURLE_USE_SSL_FAILED: cause = QStringLiteral("El servidor de correo no ofrece conexión segura (TLS)"); break;
+    default: cause = QStringLiteral("No se pudo enviar el correo"); break;
+    }
+    return technical.isEmpty() ? cause : cause + QStringLiteral(" (") + technical + QLatin1Char(')');
+}
+
 struct CurlDeleter {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
@@ -223,7 +249,7 @@ std::optional<MailError> send(MessageService& messages, const SystemSettings& se
     password.fill('\0');
     if (rc != CURLE_OK) {
         const QString text = errbuf[0] ? QString::fromUtf8(errbuf) : QString::fromUtf8(curl_easy_strerror(rc));
-        return MailError{long(rc), __LINE__, text.trimmed()};
+        return MailError{long(rc), __LINE__, failureText(rc, withoutCrLf(text).trimmed(), host)};
     }
     return std::nullopt;
 }

@@ -1,14 +1,14 @@
 #include "platform/services/Session.h"
 
+#include "data/SpanishDate.h"
+
 #include <QDateTime>
-#include <QLocale>
 
 namespace talvero {
 
 QString Session::formatDate(const QDate& d) const
 {
-    const QLocale loc = QLocale::system();
-    return loc.toString(d, m_dateMode == DateMode::Long ? QLocale::LongFormat : QLocale::ShortFormat);
+    return m_dateMode == DateMode::Long ? longDateText(d) : shortDateText(d);
 }
 
 QString Session::formatDateTime(const QDateTime& t) const

@@ -29,7 +29,7 @@ public:
 
     DateMode dateMode() const { return m_dateMode; }
     void setDateMode(DateMode m) { m_dateMode = m; }
-    // Date text in the current mode (the system locale's long or short form).
+    // Date text in the current mode (the program's Spanish long or short form).
     QString formatDate(const QDate& d) const;
     // The date in the current mode, a blank and the time (HH:mm:ss).
     QString formatDateTime(const QDateTime& t) const;

@@ -3,17 +3,24 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <functional>
 
 namespace talvero {
 
 namespace {
+
+// A transient window of the dialog kind: window managers keep a utility (tool) window over its
+// own window only, not over that window's modal forms.
+constexpr Qt::WindowFlags kStatusFlags = Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
 
 QMessageBox::Icon qtIcon(MsgIcon icon)
 {
@@ -27,10 +34,11 @@ QMessageBox::Icon qtIcon(MsgIcon icon)
     return QMessageBox::NoIcon;
 }
 
-// Calls `dismiss` at every key press or mouse click that reaches the program.
+// Calls `dismiss` at every key press or mouse click that reaches the program; the event goes
+// no further when it answers true.
 class InputWatch : public QObject {
 public:
-    explicit InputWatch(std::function<void()> dismiss) : m_dismiss(std::move(dismiss)) {}
+    explicit InputWatch(std::function<bool(QObject*, QEvent*)> dismiss) : m_dismiss(std::move(dismiss)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -39,15 +47,42 @@ protected:
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-        case QEvent::NonClientAreaMouseButtonPress: m_dismiss(); break;
+        case QEvent::NonClientAreaMouseButtonPress:
+            if (m_dismiss(watched, event))
+                return true;
+            break;
         default: break;
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    std::function<void()> m_dismiss;
+    std::function<bool(QObject*, QEvent*)> m_dismiss;
 };
+
+// A click on the status window at `global`, given to the window under it as a click there: the
+// press gives the focus as a real press does, then the press and the release.
+void clickUnder(QWidget* owner, const QMouseEvent& click, const QPointF& global)
+{
+    if (!owner || !owner->isVisible() || !owner->windowHandle())
+        return;
+    const QPoint local = owner->mapFromGlobal(global.toPoint());
+    if (!owner->rect().contains(local))
+        return;
+    QWidget* target = owner->childAt(local);
+    if (!target)
+        target = owner;
+    if (!target->isEnabled())
+        return;
+    if (target->focusPolicy() & Qt::ClickFocus)
+        target->setFocus(Qt::MouseFocusReason);
+    QWindow* window = owner->windowHandle();
+    const QPointF at = window->mapFromGlobal(global);
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, global, click.button(), click.button(), click.modifiers());
+    QCoreApplication::sendEvent(window, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, at, global, click.button(), Qt::NoButton, click.modifiers());
+    QCoreApplication::sendEvent(window, &release);
+}
 
 }  // namespace
 
@@ -57,7 +92,7 @@ QtMessageService::~QtMessageService()
 {
     if (m_dismisser && qApp)
         qApp->removeEventFilter(m_dismisser.get());
-    delete m_statusWindow;
+    delete m_statusWindow.data();
 }
 
 void QtMessageService::setMainWindow(QWidget* window)
@@ -109,7 +144,24 @@ MsgAnswer QtMessageService::show(const MessageBox& desc)
         });
         timer.start(desc.timeoutMs);
     }
+    // A status window that shows goes over the box once the box is up (a window manager may
+    // raise a box with the modal forms it belongs to over their other windows), and back under
+    // the window under the box when the box closes without a key or a click.
+    QTimer::singleShot(0, &box, [this] {
+        if (m_statusWindow && m_statusWindow->isVisible()) {
+            keepOverActiveWindow();
+            m_statusWindow->show();
+        }
+    });
     box.exec();
+    if (m_statusWindow && m_statusWindow->parentWidget() == &box) {
+        m_statusWindow->hide();
+        m_statusWindow->setParent(nullptr, kStatusFlags);
+        if (!m_statusText.isEmpty()) {
+            keepOverActiveWindow();
+            m_statusWindow->show();
+        }
+    }
     if (timedOut)
         return MsgAnswer::TimedOut;
     if (desc.buttons == MsgButtons::Ok)
@@ -117,12 +169,29 @@ MsgAnswer QtMessageService::show(const MessageBox& desc)
     return box.clickedButton() == yes ? MsgAnswer::Yes : MsgAnswer::No;
 }
 
+namespace {
+
+// The window the teacher works in: the topmost modal form or box, else the active window.
+QWidget* activeProgramWindow(QWidget* status, QWidget* fallback)
+{
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w)
+        w = QApplication::activeWindow();
+    if (w)
+        w = w->window();
+    if (!w || w == status || w->windowType() == Qt::Popup || !w->isVisible())
+        w = fallback;
+    return w;
+}
+
+}  // namespace
+
 void QtMessageService::makeStatusWindow()
 {
-    // A tool window of the program without a stay-on-top hint: raised over the program's
-    // windows when it shows, never kept over another program's.
-    m_statusWindow = new QFrame;
-    m_statusWindow->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    // A window of the active window without a stay-on-top hint (but over a box): the window
+    // manager keeps it over that window, never over another program's. A click on it hides it
+    // and reaches what it covers.
+    m_statusWindow = new QFrame(nullptr, kStatusFlags);
     m_statusWindow->setAttribute(Qt::WA_ShowWithoutActivating);
     m_statusWindow->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_statusWindow->setAutoFillBackground(true);
@@ -134,25 +203,43 @@ void QtMessageService::makeStatusWindow()
     auto* layout = new QVBoxLayout(m_statusWindow);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(m_statusLabel);
-    m_paintTimer = new QTimer(m_statusWindow);
-    m_paintTimer->setSingleShot(true);
-    QObject::connect(m_paintTimer, &QTimer::timeout, m_statusWindow, [this] {
-        if (m_statusWindow->isVisible())
-            paintStatus();
-    });
+    if (!m_paintTimer) {
+        m_paintTimer = std::make_unique<QTimer>();
+        m_paintTimer->setSingleShot(true);
+        QObject::connect(m_paintTimer.get(), &QTimer::timeout, m_paintTimer.get(), [this] {
+            if (m_statusWindow && m_statusWindow->isVisible())
+                paintStatus();
+        });
+    }
+}
+
+void QtMessageService::keepOverActiveWindow()
+{
+    QWidget* owner = activeProgramWindow(m_statusWindow, m_main);
+    if (m_statusWindow->parentWidget() == owner)
+        return;
+    m_statusWindow->hide();
+    // Over a box the window stays on top while the box is up: window managers keep a box's
+    // modal forms over every other window of theirs.
+    const bool overBox = qobject_cast<QMessageBox*>(owner) != nullptr;
+    m_statusWindow->setParent(owner, overBox ? kStatusFlags | Qt::WindowStaysOnTopHint : kStatusFlags);
 }
 
 void QtMessageService::placeStatus()
 {
     const QSize size(440, 64);
     m_statusWindow->resize(size);
-    QRect over = m_main ? m_main->frameGeometry() : QRect();
-    if (!over.isValid()) {
-        if (const QScreen* s = QGuiApplication::primaryScreen())
-            over = s->availableGeometry();
+    QPoint at;
+    if (m_main && m_main->isVisible()) {
+        const auto* mainWindow = qobject_cast<const QMainWindow*>(m_main.data());
+        const QWidget* client = mainWindow && mainWindow->centralWidget() ? mainWindow->centralWidget() : m_main.data();
+        // Text columns and rows as the main window counts them: a blank's width, a line's height.
+        const QFontMetrics fm(m_main->font());
+        at = client->mapToGlobal(QPoint(20 * fm.horizontalAdvance(QLatin1Char(' ')), 20 * fm.height()));
+    } else if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        at = s->availableGeometry().topLeft() + QPoint(60, 300);
     }
-    // Upper right part of the main window, below its menu bar.
-    m_statusWindow->move(over.right() - size.width() - 24, over.top() + 72);
+    m_statusWindow->move(at);
 }
 
 // Paints the window and its text at once and lets the window system show it, without
@@ -171,13 +258,25 @@ void QtMessageService::status(const QString& text, int timeoutMs)
     if (!m_statusWindow)
         makeStatusWindow();
     if (!m_dismisser) {
-        m_dismisser = std::make_unique<InputWatch>([this] {
-            if (m_statusWindow && m_statusWindow->isVisible())
-                clearStatus();
+        m_dismisser = std::make_unique<InputWatch>([this](QObject* watched, QEvent* event) {
+            if (!m_statusWindow || !m_statusWindow->isVisible())
+                return false;
+            const bool onStatus = watched == m_statusWindow->windowHandle();
+            const QPoint origin = m_statusWindow->geometry().topLeft();
+            const QPointer<QWidget> under = m_statusWindow->parentWidget();
+            clearStatus();
+            if (!onStatus)
+                return false;
+            if (event->type() == QEvent::MouseButtonPress) {
+                const auto* click = static_cast<QMouseEvent*>(event);
+                clickUnder(under, *click, origin + click->position());
+            }
+            return true;
         });
         qApp->installEventFilter(m_dismisser.get());
     }
     m_statusLabel->setText(displayText(text));
+    keepOverActiveWindow();
     placeStatus();
     const bool shown = m_statusWindow->isVisible();
     if (!shown) {

@@ -21,7 +21,8 @@ public:
     QtMessageService();
     ~QtMessageService() override;
 
-    // Boxes are centred on this window and the status window stands over it.
+    // Boxes are centred on this window; the status window stands at row 20, column 20 of its
+    // client area, in text rows and columns of its font.
     void setMainWindow(QWidget* window);
 
     MsgAnswer show(const MessageBox& box) override;
@@ -38,12 +39,14 @@ public:
 
 private:
     void makeStatusWindow();
+    void keepOverActiveWindow();
     void placeStatus();
     void paintStatus();
     QPointer<QWidget> m_main;
-    QFrame* m_statusWindow = nullptr;
-    QLabel* m_statusLabel = nullptr;
-    QTimer* m_paintTimer = nullptr;
+    // A window of the program's active window (transient for it), so it goes when that window goes.
+    QPointer<QFrame> m_statusWindow;
+    QPointer<QLabel> m_statusLabel;
+    std::unique_ptr<QTimer> m_paintTimer;
     // Hides the status window at the next key press or mouse click in the program.
     std::unique_ptr<QObject> m_dismisser;
     QElapsedTimer m_lastPaint;
