@@ -346,16 +346,30 @@ bool WorkAreas::open(int n, const QString& path, OpenMode mode, QString* error)
     return true;
 }
 
-void WorkAreas::close(int n)
+bool WorkAreas::close(int n, QString* error)
 {
     WorkArea* a = area(n);
     if (!a)
-        return;
+        return true;
     for (WorkArea& other : m_areas) {
         if (other.m_relChild == n)
             other.clearRelation();
     }
+    bool ok = true;
+    if (Table* t = a->table(); t && !t->flush()) {
+        ok = false;
+        if (error)
+            *error = QStringLiteral("No se pudo llevar al disco la tabla %1.").arg(t->name());
+    }
     a->reset(nullptr);
+    return ok;
+}
+
+void WorkAreas::close(int n)
+{
+    QString error;
+    if (!close(n, &error))
+        qWarning("%s", qPrintable(error));
 }
 
 void WorkAreas::closeAll()

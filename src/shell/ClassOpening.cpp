@@ -173,7 +173,9 @@ void runClassOpening(Session& session, ClassButton button, const ClassFormRunner
     const bool opened = openClass(session, button, runner);
     WorkAreas& areas = session.areas();
     if (opened && button == ClassButton::Notas) {
-        areas.close(area::kClassTable);
+        QString error;
+        if (!areas.close(area::kClassTable, &error))
+            session.messages().stop(error);
         areas.close(area::kSections);
     }
     // "Ingreso Promedio" leaves both areas open; its forms select area 1 when they close,
