@@ -22,10 +22,12 @@ void registro_excel(Session& session, int term, int partial, int slotCount)
             return;
         SlotDetails::reload(session.vars(), session.folder(), nullptr);
     }
-    session.messages().status(QStringLiteral("Un momento por favor, exportando a Excel...!"));
+    const QString starting = QStringLiteral("Un momento por favor, exportando a Excel...!");
+    session.messages().status(starting);
     auto out = abrir_excel(session);
     if (!out)
         return;
+    out->startStatus = starting;
     fillRegister(session, out->sheet(), term, partial, slotCount);
     entregar_excel(session, *out, true);
 }

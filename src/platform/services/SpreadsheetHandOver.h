@@ -32,6 +32,8 @@ public:
     static QString writePrivate(const Workbook& book, QString* error);
     // Starts the opener on `path` without a shell and waits at most `waitMs` for it to end.
     // False when it could not start or ended with an error (or a signal) within the wait.
+    // With an application object the wait runs the event loop: windows answer input
+    // meanwhile, and what they do may run again inside this call.
     static bool open(const QStringList& opener, const QString& path, int waitMs = kOpenerWaitMs);
     // writePrivate, then open. On failure no file is left and `error` holds the message.
     static bool handOver(const Workbook& book, const QStringList& opener, QString* error,
