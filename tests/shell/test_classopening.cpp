@@ -15,7 +15,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <optional>
 #include <thread>
@@ -385,6 +388,29 @@ TEST_F(ClassOpeningTest, ClosingTheSheetFlushesTheClassTableAtOnce)
     run(ClassButton::Notas);
     ASSERT_EQ(m_form.calls, 1);
     EXPECT_EQ(flushed.names(), std::vector<QString>{QStringLiteral("01MAT01A.dbf")});
+}
+
+// A disk that fails while the sheet is open is told when the sheet closes, also when the
+// flusher's own flush met it first.
+TEST_F(ClassOpeningTest, AFlushThatFailedWhileTheSheetWasOpenIsToldAtItsClosing)
+{
+    ASSERT_TRUE(test::writeClassTable(path(QStringLiteral("01MAT01A.dbf")), students(2)));
+    startUp({assignment(QStringLiteral("01"), QStringLiteral("MAT01"), QStringLiteral("A"), 1, 1)});
+    setDiskSyncForTesting([](int) {
+        errno = EIO;
+        return -1;
+    });
+    m_duringForm = [](Session& s) {
+        ASSERT_TRUE(s.areas().area(2)->set(QStringLiteral("nota111"), Value::number(Decimal::fromInt(9))));
+        QThread::msleep(DiskFlusher::kDelay.count() + 500);  // the flusher's flush fails meanwhile
+    };
+    run(ClassButton::Notas);
+    setDiskSyncForTesting(nullptr);
+    ASSERT_EQ(m_form.calls, 1);
+    ASSERT_FALSE(m_messages.boxes.empty());
+    EXPECT_EQ(m_messages.boxes.back().text, QStringLiteral("No se pudo llevar al disco la tabla 01MAT01A."));
+    EXPECT_EQ(m_messages.boxes.back().icon, MsgIcon::Stop);
+    EXPECT_FALSE(m_session->areas().area(2)->isOpen());
 }
 
 TEST_F(ClassOpeningTest, SavedSlotDetailsAreLoadedAndNothingElseOfTheFile)
