@@ -40,18 +40,18 @@ public:
     // Flushes at once on the caller's thread if anything is unflushed, then closes the
     // file (closing a table). Returns false when the flush failed, or when a flush of the
     // flusher's thread failed since the last call that returned.
-    static bool flushAndClose(File& file);
+    [[nodiscard]] static bool flushAndClose(File& file);
     // Flushes at once on the caller's thread if anything is unflushed (a form closing over a
     // table that stays open). Returns false as flushAndClose does; a failure is told once,
     // and what failed stays unflushed, so the next call tries again.
-    static bool flushNow(File& file);
+    [[nodiscard]] static bool flushNow(File& file);
 
 private:
     DiskFlusher() = default;
     void run();
-    static bool flushLocked(File& file);
+    [[nodiscard]] static bool flushLocked(File& file);
     // flushLocked, also false when a failure of the flusher's thread is still untold.
-    static bool flushTellingLocked(File& file);
+    [[nodiscard]] static bool flushTellingLocked(File& file);
 
     using Clock = std::chrono::steady_clock;
     std::mutex m_mutex;

@@ -22,7 +22,7 @@ struct SpreadsheetExport {
 // The start: without a spreadsheet opener, the "Falta de Software" box and nullopt, the
 // record pointer untouched. Otherwise the selected table goes to its first record and a
 // new, empty workbook is returned.
-std::optional<SpreadsheetExport> abrir_excel(Session& session);
+[[nodiscard]] std::optional<SpreadsheetExport> abrir_excel(Session& session);
 
 // The end: writes the workbook to a new private file and opens it in the spreadsheet
 // application; then "Listo" in the status window when `listo` is set. A failed write is
@@ -31,6 +31,6 @@ std::optional<SpreadsheetExport> abrir_excel(Session& session);
 // found it unless the teacher moved it during the opener's wait). "Listo" is not shown
 // after either. True when handed over. The windows take input while the opener is
 // waited for.
-bool entregar_excel(Session& session, SpreadsheetExport& out, bool listo);
+[[nodiscard]] bool entregar_excel(Session& session, SpreadsheetExport& out, bool listo);
 
 }  // namespace talvero

@@ -20,7 +20,9 @@ void registro_excel(Session& session, int term, int partial, int slotCount)
             && !session.messages().ask(QStringLiteral("Al parecer existen mas 6 Casillas\r"
                                                       "Continuar el envío ?")))
             return;
-        SlotDetails::reload(session.vars(), session.folder(), nullptr);
+        // A file that cannot be read leaves the details as memory holds them, and says why.
+        if (QString error; !SlotDetails::reload(session.vars(), session.folder(), &error) && !error.isEmpty())
+            session.messages().stop(error);
     }
     const QString starting = QStringLiteral("Un momento por favor, exportando a Excel...!");
     session.messages().status(starting);
@@ -29,7 +31,7 @@ void registro_excel(Session& session, int term, int partial, int slotCount)
         return;
     out->startStatus = starting;
     fillRegister(session, out->sheet(), term, partial, slotCount);
-    entregar_excel(session, *out, true);
+    static_cast<void>(entregar_excel(session, *out, true));  // a failure is told in its own box
 }
 
 void informe_excel(Session& session, int term, int partial)
@@ -38,7 +40,7 @@ void informe_excel(Session& session, int term, int partial)
     if (!out)
         return;
     fillSummary(session, out->sheet(), term, partial);
-    entregar_excel(session, *out, false);
+    static_cast<void>(entregar_excel(session, *out, false));  // a failure is told in its own box
 }
 
 }  // namespace talvero
