@@ -677,6 +677,25 @@ TEST_F(RegisterCaseTest, SixSlotReloadsTheSavedDetailsTheOthersPrintMemory)
     EXPECT_EQ(s.vars().text(QStringLiteral("I101D")), QStringLiteral("Guardada            "));
 }
 
+// A slot-detail file that cannot be read is told; the register is built with the details
+// in memory all the same.
+TEST_F(RegisterCaseTest, SixSlotReloadThatFailsIsToldAndTheRegisterGoesOn)
+{
+    writeFolder(classOf({{1, 1}}), {}, slotDetailFile());
+    Session& s = openClass();
+    s.vars().set(QStringLiteral("I101D"), Value::text(QStringLiteral("En memoria          ")));
+    QFile damaged(m_folder + u'/' + kClassTable + QStringLiteral(".mem"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("no es un archivo de variables");
+    damaged.close();
+    classArea().goTo(3);  // no seventh slot: nothing is asked
+    const XlsxDump six = exportAndRead([&] { registro_excel(s, 1, 1, 6); });
+    ASSERT_EQ(m_messages.boxes.size(), 1u);
+    EXPECT_EQ(m_messages.boxes.front().icon, MsgIcon::Stop);
+    EXPECT_TRUE(m_messages.boxes.front().text.contains(kClassTable)) << m_messages.boxes.front().text.toStdString();
+    EXPECT_EQ(six.text(QStringLiteral("B13")), QStringLiteral("En memoria          "));
+}
+
 TEST_F(RegisterCaseTest, HeightsTitleAndThirdSignatoryFollowTheClass)
 {
     const struct {
