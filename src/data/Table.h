@@ -74,7 +74,8 @@ public:
     [[nodiscard]] bool setValue(int recno, int field, const Value& v, QString* error = nullptr);
     [[nodiscard]] bool setValue(int recno, const QString& name, const Value& v, QString* error = nullptr);
 
-    // Takes what was written to the disk now rather than within the second; false when that failed.
+    // Takes what was written to the disk now rather than within the second; false when that
+    // failed, or when a flush within the second failed and has not been told yet.
     [[nodiscard]] bool flush();
 
     // Replace a field in every record, or only where `where(recno)` holds.
