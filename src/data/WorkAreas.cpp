@@ -355,14 +355,20 @@ bool WorkAreas::close(int n, QString* error)
         if (other.m_relChild == n)
             other.clearRelation();
     }
-    bool ok = true;
-    if (Table* t = a->table(); t && !t->flush()) {
-        ok = false;
-        if (error)
-            *error = QStringLiteral("No se pudo llevar al disco la tabla %1.").arg(t->name());
-    }
+    const bool ok = flush(n, error);
     a->reset(nullptr);
     return ok;
+}
+
+bool WorkAreas::flush(int n, QString* error)
+{
+    WorkArea* a = area(n);
+    Table* t = a ? a->table() : nullptr;
+    if (!t || t->flush())
+        return true;
+    if (error)
+        *error = QStringLiteral("No se pudo llevar al disco la tabla %1.").arg(t->name());
+    return false;
 }
 
 void WorkAreas::close(int n)

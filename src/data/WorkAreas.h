@@ -105,8 +105,10 @@ public:
 
     // Opens a table into an area (closing what it held) and leaves it at its first record.
     [[nodiscard]] bool open(int n, const QString& path, OpenMode mode, QString* error);
-    // Closes an area. What its table wrote goes to the disk first: false with `error` set
-    // when that failed, now or in an earlier flush not yet told (the area is closed all the same).
+    // Takes what the area's table wrote to the disk now: false with `error` set when that
+    // failed, now or in an earlier flush not yet told.
+    [[nodiscard]] bool flush(int n, QString* error);
+    // Closes an area after flush(); the area is closed also when that failed.
     [[nodiscard]] bool close(int n, QString* error);
     // As above, for a closing that can tell nobody: a failure goes to the log.
     void close(int n);
