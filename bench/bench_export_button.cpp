@@ -103,7 +103,8 @@ struct OpenSheet {
         const SystemSettings settings = SystemSettings::load(f.dir.filePath(QStringLiteral("talvero.ini")));
         session = std::make_unique<Session>(f.root, settings, messages);
         Variables& v = session->vars();
-        v.loadAdditive(QDir(f.root).filePath(QStringLiteral("G_INSTIT.mem")), &error);
+        if (!v.loadAdditive(QDir(f.root).filePath(QStringLiteral("G_INSTIT.mem")), &error))
+            qFatal("fixture: %s", qPrintable(error));
         v.set(QStringLiteral("tri"), Value::text(QStringLiteral("1er. Quimestre  1er. Parcial")));
         v.set(QStringLiteral("puntos"), Value::number(Decimal::fromInt(10)));
         for (int k = 1; k <= 3; ++k)

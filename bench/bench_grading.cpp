@@ -79,7 +79,8 @@ struct OpenSession {
         session.vars().set(QStringLiteral("puntos"), Value::number(Decimal::fromInt(10)));
         session.vars().set(QStringLiteral("it_n3"), Value::text(QString()));
         QString error;
-        session.areas().open(1, QDir(f.root).filePath(QStringLiteral("g_prof_tmp.dbf")), OpenMode::Shared, &error);
+        if (!session.areas().open(1, QDir(f.root).filePath(QStringLiteral("g_prof_tmp.dbf")), OpenMode::Shared, &error))
+            qFatal("fixture: %s", qPrintable(error));
     }
 };
 
@@ -130,8 +131,11 @@ void BM_LeaveGradeCell(benchmark::State& state)
     for (auto _ : state) {
         area.goTo(row % kStudents + 1);
         ++row;
-        area.set(QStringLiteral("nota112"), typed);  // the value the grid stores
-        calc_parcial(c.s.session.vars(), area, 1, 1, true);
+        // the value the grid stores, then the cell's leave rule
+        if (!area.set(QStringLiteral("nota112"), typed) || !calc_parcial(c.s.session.vars(), area, 1, 1, true)) {
+            state.SkipWithError("write failed");
+            break;
+        }
     }
 }
 BENCHMARK(BM_LeaveGradeCell)->Unit(benchmark::kMicrosecond);
@@ -144,8 +148,12 @@ void BM_RecalcAllStudents(benchmark::State& state)
         return;
     }
     WorkArea& area = *c.area;
-    for (auto _ : state)
-        recalcAll(c.s.session.vars(), area, 1, 1);
+    for (auto _ : state) {
+        if (!recalcAll(c.s.session.vars(), area, 1, 1)) {
+            state.SkipWithError("write failed");
+            break;
+        }
+    }
 }
 BENCHMARK(BM_RecalcAllStudents)->Unit(benchmark::kMillisecond);
 

@@ -77,7 +77,8 @@ struct ClassFixture {
 
         session = std::make_unique<Session>(dir.path(), SystemSettings{}, messages);
         QString error;
-        session->vars().loadAdditive(dir.filePath(QStringLiteral("G_INSTIT.mem")), &error);
+        if (!session->vars().loadAdditive(dir.filePath(QStringLiteral("G_INSTIT.mem")), &error))
+            qFatal("fixture: %s", qPrintable(error));
         session->vars().set(QStringLiteral("tri"), Value::text(QStringLiteral("1er. Quimestre  1er. Parcial")));
         for (int k = 1; k <= 3; ++k)
             for (int n = 1; n <= 15; ++n) {

@@ -20,11 +20,11 @@ public:
 
     // A new file beside the target, named "<name>-XXXXXX.tmp" (unpredictable, created
     // exclusively), with the target's permissions, or the usual ones for a new file.
-    bool create();
-    bool write(const QByteArray& data);
-    bool sync();
+    [[nodiscard]] bool create();
+    [[nodiscard]] bool write(const QByteArray& data);
+    [[nodiscard]] bool sync();
     // Renames the new file over the target and flushes the folder's entries.
-    bool commit();
+    [[nodiscard]] bool commit();
 
     int fd() const { return m_fd; }
     // Hands the open file over to the caller, who closes it.
@@ -43,7 +43,7 @@ private:
     bool m_committed = false;
 };
 
-bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error);
+[[nodiscard]] bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error);
 
 // Flushes a folder's entries, so that a rename into it survives a crash.
 void syncFolder(const QString& folder);

@@ -7,12 +7,24 @@ namespace talvero {
 namespace {
 
 std::atomic<DiskFlushObserver> g_observer{nullptr};
+std::atomic<DiskSync> g_sync{nullptr};
+
+int syncData(int fd)
+{
+    const DiskSync sync = g_sync.load();
+    return sync ? sync(fd) : ::fdatasync(fd);
+}
 
 }  // namespace
 
 void setDiskFlushObserverForTesting(DiskFlushObserver observer)
 {
     g_observer = observer;
+}
+
+void setDiskSyncForTesting(DiskSync sync)
+{
+    g_sync = sync;
 }
 
 DiskFlusher& DiskFlusher::instance()
@@ -48,28 +60,37 @@ void DiskFlusher::written(const std::shared_ptr<File>& file)
 
 bool DiskFlusher::flushLocked(File& file)
 {
+    // The mark goes before the sync: a write made meanwhile marks the file again.
     if (file.fd < 0 || !file.dirty.exchange(false))
         return true;
-    const bool ok = ::fdatasync(file.fd) == 0;
+    const bool ok = syncData(file.fd) == 0;
+    if (!ok)
+        file.dirty.store(true);  // not on the disk: the next flush tries again
     if (const DiskFlushObserver observe = g_observer.load())
         observe(file.path);
     return ok;
 }
 
-bool DiskFlusher::flushAndClose(File& file)
+bool DiskFlusher::flushTellingLocked(File& file)
 {
-    std::lock_guard lock(file.mutex);
     const bool ok = flushLocked(file);
-    if (file.fd >= 0)
-        ::close(file.fd);
-    file.fd = -1;
-    return ok;
+    return !file.failedUnreported.exchange(false) && ok;
 }
 
 bool DiskFlusher::flushNow(File& file)
 {
     std::lock_guard lock(file.mutex);
-    return flushLocked(file);
+    return flushTellingLocked(file);
+}
+
+bool DiskFlusher::flushAndClose(File& file)
+{
+    std::lock_guard lock(file.mutex);
+    const bool ok = flushTellingLocked(file);
+    if (file.fd >= 0)
+        ::close(file.fd);
+    file.fd = -1;
+    return ok;
 }
 
 void DiskFlusher::run()
@@ -96,7 +117,8 @@ void DiskFlusher::run()
         file->queued.store(false);
         {
             std::lock_guard fileLock(file->mutex);
-            flushLocked(*file);
+            if (!flushLocked(*file))
+                file->failedUnreported.store(true);
         }
         lock.lock();
     }

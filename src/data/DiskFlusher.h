@@ -26,6 +26,8 @@ public:
         QString path;
         std::atomic<bool> dirty{false};
         std::atomic<bool> queued{false};
+        // A flush of the flusher's own thread failed and no caller has heard of it yet.
+        std::atomic<bool> failedUnreported{false};
     };
 
     static constexpr std::chrono::milliseconds kDelay{500};
@@ -36,16 +38,20 @@ public:
     // After a write to `file`: it is flushed within kDelay (plus the flush itself).
     void written(const std::shared_ptr<File>& file);
     // Flushes at once on the caller's thread if anything is unflushed, then closes the
-    // file (closing a table). Returns false when the flush failed.
-    static bool flushAndClose(File& file);
+    // file (closing a table). Returns false when the flush failed, or when a flush of the
+    // flusher's thread failed since the last call that returned.
+    [[nodiscard]] static bool flushAndClose(File& file);
     // Flushes at once on the caller's thread if anything is unflushed (a form closing over a
-    // table that stays open). Returns false when the flush failed.
-    static bool flushNow(File& file);
+    // table that stays open). Returns false as flushAndClose does; a failure is told once,
+    // and what failed stays unflushed, so the next call tries again.
+    [[nodiscard]] static bool flushNow(File& file);
 
 private:
     DiskFlusher() = default;
     void run();
-    static bool flushLocked(File& file);
+    [[nodiscard]] static bool flushLocked(File& file);
+    // flushLocked, also false when a failure of the flusher's thread is still untold.
+    [[nodiscard]] static bool flushTellingLocked(File& file);
 
     using Clock = std::chrono::steady_clock;
     std::mutex m_mutex;
@@ -59,5 +65,9 @@ private:
 // flushed it).
 using DiskFlushObserver = void (*)(const QString& path);
 void setDiskFlushObserverForTesting(DiskFlushObserver observer);
+
+// Test seam: when set, called in place of fdatasync (a disk that fails).
+using DiskSync = int (*)(int fd);
+void setDiskSyncForTesting(DiskSync sync);
 
 }  // namespace talvero

@@ -27,7 +27,7 @@ struct MemVar {
 inline constexpr int kMemTextCodePage = 1252;
 
 // Decodes a whole file. On a malformed file returns nullopt and sets `error`.
-std::optional<std::vector<MemVar>> decodeMem(const QByteArray& bytes, QString* error);
+[[nodiscard]] std::optional<std::vector<MemVar>> decodeMem(const QByteArray& bytes, QString* error);
 // Encodes variables (names cut to 10 characters and upper-cased; those longer are skipped).
 QByteArray encodeMem(const std::vector<MemVar>& vars);
 
@@ -37,9 +37,9 @@ QByteArray encodeMem(const std::vector<MemVar>& vars);
 enum class MemReadFailure { None, Refused, Damaged };
 
 // Reads a file; `error` names the file.
-std::optional<std::vector<MemVar>> readMemFile(const QString& path, QString* error, MemReadFailure* failure = nullptr);
+[[nodiscard]] std::optional<std::vector<MemVar>> readMemFile(const QString& path, QString* error, MemReadFailure* failure = nullptr);
 // Writes to a temporary file in the same folder, flushes and renames it over `path`;
 // on failure the old file stays and `error` is set.
-bool writeMemFile(const QString& path, const std::vector<MemVar>& vars, QString* error);
+[[nodiscard]] bool writeMemFile(const QString& path, const std::vector<MemVar>& vars, QString* error);
 
 }  // namespace talvero

@@ -29,11 +29,11 @@ public:
 
     // Takes only the 114 names from the file; the others of the file and every other
     // variable stay as they are.
-    static bool load(Variables& vars, const QString& path, QString* error);
+    [[nodiscard]] static bool load(Variables& vars, const QString& path, QString* error);
     // Writes exactly the 114 variables, replacing the file atomically.
-    static bool save(const Variables& vars, const QString& path, QString* error);
+    [[nodiscard]] static bool save(const Variables& vars, const QString& path, QString* error);
     // Blank variables, then the file loaded when it exists, else written blank.
-    static bool prepare(Variables& vars, const QString& path, QString* error);
+    [[nodiscard]] static bool prepare(Variables& vars, const QString& path, QString* error);
 
     // The file of the open class (the teacher-folder file named by `filtro1`), or empty
     // when `filtro1` is not one plain file name.
@@ -41,8 +41,8 @@ public:
     // Save and reload of the open class's file; refused when `filtro1` is not one plain
     // file name. The reload (the six-slot register's, before it prints the details) replaces
     // what memory holds: edits not saved are gone from memory too.
-    static bool save(const Variables& vars, const TeacherFolder& folder, QString* error);
-    static bool reload(Variables& vars, const TeacherFolder& folder, QString* error);
+    [[nodiscard]] static bool save(const Variables& vars, const TeacherFolder& folder, QString* error);
+    [[nodiscard]] static bool reload(Variables& vars, const TeacherFolder& folder, QString* error);
 };
 
 }  // namespace talvero

@@ -118,8 +118,9 @@ struct Table::Impl {
 
     ~Impl()
     {
-        if (file)
-            DiskFlusher::flushAndClose(*file);
+        // A closing that wants the answer flushes first (WorkAreas::close).
+        if (file && !DiskFlusher::flushAndClose(*file))
+            qWarning("No se pudo llevar al disco la tabla %s.", qPrintable(path));
     }
 
     int fd() const { return file->fd; }

@@ -44,7 +44,7 @@ public:
     // while another opening (in this or another process) holds it; shared is refused while
     // an exclusive opening holds it. On failure returns null and sets `error` to a
     // Spanish message that names the file.
-    static std::unique_ptr<Table> open(const QString& path, OpenMode mode, QString* error);
+    [[nodiscard]] static std::unique_ptr<Table> open(const QString& path, OpenMode mode, QString* error);
 
     QString path() const;
     QString name() const;  // base name without extension, as on disk
@@ -71,22 +71,23 @@ public:
     // Text is encoded to the code page and padded or cut to the width; a number that
     // does not fit the width and decimals is refused (returns false, `error` set), as
     // is a value of the wrong kind. Out of range record: nothing is written, returns false.
-    bool setValue(int recno, int field, const Value& v, QString* error = nullptr);
-    bool setValue(int recno, const QString& name, const Value& v, QString* error = nullptr);
+    [[nodiscard]] bool setValue(int recno, int field, const Value& v, QString* error = nullptr);
+    [[nodiscard]] bool setValue(int recno, const QString& name, const Value& v, QString* error = nullptr);
 
-    // Takes what was written to the disk now rather than within the second; false when that failed.
-    bool flush();
+    // Takes what was written to the disk now rather than within the second; false when that
+    // failed, or when a flush within the second failed and has not been told yet.
+    [[nodiscard]] bool flush();
 
     // Replace a field in every record, or only where `where(recno)` holds.
-    bool replaceAll(const QString& name, const Value& v, const std::function<bool(int recno)>& where = {},
-                    QString* error = nullptr);
+    [[nodiscard]] bool replaceAll(const QString& name, const Value& v, const std::function<bool(int recno)>& where = {},
+                                  QString* error = nullptr);
 
     // Adds numeric fields: the new file is written beside the old one, flushed and renamed
     // over it; the old file is kept as <name>.bak (an older one is replaced). Header bytes,
     // backlink and _NullFlags (kept last) are preserved; names are stored in upper case.
     // Needs an exclusive opening, which still holds afterwards. On failure the original
     // stays as it was, the table stays open as before and `error` is set.
-    bool addNumericFields(const std::vector<NewNumericField>& fields, QString* error);
+    [[nodiscard]] bool addNumericFields(const std::vector<NewNumericField>& fields, QString* error);
 
 private:
     Table();

@@ -30,7 +30,7 @@ bool isNewerVariant(unsigned char version);
 
 // Checks the header and the descriptors of a whole table file against its size. Returns the
 // layout, or nullopt with `reason` set to a short Spanish text (without the file name).
-std::optional<TableLayout> parseTableHeader(const QByteArray& file, QString* reason);
+[[nodiscard]] std::optional<TableLayout> parseTableHeader(const QByteArray& file, QString* reason);
 
 // A field's value from its bytes (f.length bytes at p).
 Value decodeField(const char* p, const FieldInfo& f, int codePage);
@@ -38,7 +38,7 @@ Value decodeField(const char* p, const FieldInfo& f, int codePage);
 Value emptyValueOf(const FieldInfo& f);
 // Encodes `v` into f.length bytes at `out`; false with `reason` when the value is of the
 // wrong kind, does not fit the width and decimals, or the type is not written here.
-bool encodeField(const FieldInfo& f, const Value& v, int codePage, char* out, QString* reason);
+[[nodiscard]] bool encodeField(const FieldInfo& f, const Value& v, int codePage, char* out, QString* reason);
 
 // Bit of `field` in _NullFlags, or -1 (not nullable, no _NullFlags, or a layout whose
 // variable-length fields share the flags).

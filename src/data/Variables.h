@@ -25,11 +25,11 @@ public:
     bool startsWith(const QString& name, const QString& literal) const { return get(name).startsWith(literal); }
 
     // Every variable of the file takes or creates its name; nothing else changes.
-    bool loadAdditive(const QString& path, QString* error);
+    [[nodiscard]] bool loadAdditive(const QString& path, QString* error);
     // Only the listed names that the file holds are taken.
-    bool loadNarrow(const QString& path, const QStringList& names, QString* error, MemReadFailure* failure = nullptr);
+    [[nodiscard]] bool loadNarrow(const QString& path, const QStringList& names, QString* error, MemReadFailure* failure = nullptr);
     // Writes the listed variables (in that order) atomically.
-    bool save(const QString& path, const QStringList& names, QString* error) const;
+    [[nodiscard]] bool save(const QString& path, const QStringList& names, QString* error) const;
 
 private:
     std::map<QString, Value> m_values;  // key: lower case

@@ -346,16 +346,36 @@ bool WorkAreas::open(int n, const QString& path, OpenMode mode, QString* error)
     return true;
 }
 
-void WorkAreas::close(int n)
+bool WorkAreas::close(int n, QString* error)
 {
     WorkArea* a = area(n);
     if (!a)
-        return;
+        return true;
     for (WorkArea& other : m_areas) {
         if (other.m_relChild == n)
             other.clearRelation();
     }
+    const bool ok = flush(n, error);
     a->reset(nullptr);
+    return ok;
+}
+
+bool WorkAreas::flush(int n, QString* error)
+{
+    WorkArea* a = area(n);
+    Table* t = a ? a->table() : nullptr;
+    if (!t || t->flush())
+        return true;
+    if (error)
+        *error = QStringLiteral("No se pudo llevar al disco la tabla %1.").arg(t->name());
+    return false;
+}
+
+void WorkAreas::close(int n)
+{
+    QString error;
+    if (!close(n, &error))
+        qWarning("%s", qPrintable(error));
 }
 
 void WorkAreas::closeAll()

@@ -40,7 +40,7 @@ public:
     Value get(const QString& field) const;
     QString text(const QString& field) const;  // text as stored, trailing blanks kept
     Decimal number(const QString& field) const;
-    bool set(const QString& field, const Value& v, QString* error = nullptr);
+    [[nodiscard]] bool set(const QString& field, const Value& v, QString* error = nullptr);
 
     // Filter predicate, evaluated against this area's current record.
     void setFilter(std::function<bool(const WorkArea&)> pred);
@@ -104,7 +104,13 @@ public:
     WorkArea& current() { return *area(m_selected); }
 
     // Opens a table into an area (closing what it held) and leaves it at its first record.
-    bool open(int n, const QString& path, OpenMode mode, QString* error);
+    [[nodiscard]] bool open(int n, const QString& path, OpenMode mode, QString* error);
+    // Takes what the area's table wrote to the disk now: false with `error` set when that
+    // failed, now or in an earlier flush not yet told.
+    [[nodiscard]] bool flush(int n, QString* error);
+    // Closes an area after flush(); the area is closed also when that failed.
+    [[nodiscard]] bool close(int n, QString* error);
+    // As above, for a closing that can tell nobody: a failure goes to the log.
     void close(int n);
     void closeAll();
 

@@ -201,7 +201,7 @@ void exportWorkbook(Session& session, Fill fill)
         return;
     fill(out->sheet());
     session.areas().area(area::kClassTable)->goTop();
-    entregar_excel(session, *out, false);
+    static_cast<void>(entregar_excel(session, *out, false));  // a failure is told in its own box
 }
 
 }  // namespace

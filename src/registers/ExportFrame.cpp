@@ -27,6 +27,7 @@ std::optional<SpreadsheetExport> abrir_excel(Session& session)
     }
     WorkArea& area = session.areas().current();
     SpreadsheetExport out;
+    out.area = session.areas().selected();
     out.startRecno = area.recno();
     area.goTop();
     out.opener = std::move(*opener);
@@ -41,13 +42,19 @@ bool entregar_excel(Session& session, SpreadsheetExport& out, bool listo)
         session.messages().stop(error);
         return false;
     }
+    // Input is taken during the wait: the sheet may move its pointer, select another area
+    // or close; the export's own area is named by its number.
+    WorkArea* area = session.areas().area(out.area);
+    const Table* table = area->table();
+    const int filledRecno = area->recno();
     if (!SpreadsheetHandOver::open(out.opener, path)) {
         QFile::remove(path);
-        WorkArea& area = session.areas().current();
-        if (!area.goTo(out.startRecno)) {
-            area.goTo(area.recordCount());
-            area.skip();
+        if (area->table() == table && area->recno() == filledRecno && !area->goTo(out.startRecno)) {
+            area->goTo(area->recordCount());
+            area->skip();
         }
+        if (!out.startStatus.isEmpty())
+            session.messages().status(out.startStatus);
         missingSpreadsheet(session);
         return false;
     }

@@ -11,8 +11,10 @@ namespace talvero {
 class Session;
 
 struct SpreadsheetExport {
-    QStringList opener;  // the spreadsheet opener found by abrir_excel
-    int startRecno = 0;  // where the selected table stood before abrir_excel
+    QStringList opener;   // the spreadsheet opener found by abrir_excel
+    int area = 0;         // the work area selected at abrir_excel
+    int startRecno = 0;   // where its table stood before abrir_excel
+    QString startStatus;  // the status text shown before abrir_excel, if any
     Workbook workbook;
     WorkbookSheet& sheet() { return workbook.sheet(); }
 };
@@ -20,13 +22,15 @@ struct SpreadsheetExport {
 // The start: without a spreadsheet opener, the "Falta de Software" box and nullopt, the
 // record pointer untouched. Otherwise the selected table goes to its first record and a
 // new, empty workbook is returned.
-std::optional<SpreadsheetExport> abrir_excel(Session& session);
+[[nodiscard]] std::optional<SpreadsheetExport> abrir_excel(Session& session);
 
 // The end: writes the workbook to a new private file and opens it in the spreadsheet
 // application; then "Listo" in the status window when `listo` is set. A failed write is
 // shown in a stop box; an opener that fails is the missing application again (the box,
-// the file removed, the record pointer back where abrir_excel found it). "Listo" is not
-// shown after either. True when handed over.
-bool entregar_excel(Session& session, SpreadsheetExport& out, bool listo);
+// the file removed, `startStatus` shown again, the record pointer back where abrir_excel
+// found it unless the teacher moved it during the opener's wait). "Listo" is not shown
+// after either. True when handed over. The windows take input while the opener is
+// waited for.
+[[nodiscard]] bool entregar_excel(Session& session, SpreadsheetExport& out, bool listo);
 
 }  // namespace talvero

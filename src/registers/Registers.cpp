@@ -26,12 +26,14 @@ void registro_excel(Session& session, int term, int partial, int slotCount)
             return;
         }
     }
-    session.messages().status(QStringLiteral("Un momento por favor, exportando a Excel...!"));
+    const QString starting = QStringLiteral("Un momento por favor, exportando a Excel...!");
+    session.messages().status(starting);
     auto out = abrir_excel(session);
     if (!out)
         return;
+    out->startStatus = starting;
     fillRegister(session, out->sheet(), term, partial, slotCount);
-    entregar_excel(session, *out, true);
+    static_cast<void>(entregar_excel(session, *out, true));  // a failure is told in its own box
 }
 
 void informe_excel(Session& session, int term, int partial)
@@ -40,7 +42,7 @@ void informe_excel(Session& session, int term, int partial)
     if (!out)
         return;
     fillSummary(session, out->sheet(), term, partial);
-    entregar_excel(session, *out, false);
+    static_cast<void>(entregar_excel(session, *out, false));  // a failure is told in its own box
 }
 
 }  // namespace talvero

@@ -12,6 +12,6 @@ inline constexpr int kDirectAverageBound = 10;
 // Every record of the area's table whose nota{T}{P} is above the bound gets 0 (10 itself
 // stays); no other field is written and the record pointer does not move. Returns false, with
 // the table's reason in `error`, when a write failed; the records written before it keep their 0.
-bool boundDirectAverages(WorkArea& area, int term, int partial, QString* error = nullptr);
+[[nodiscard]] bool boundDirectAverages(WorkArea& area, int term, int partial, QString* error = nullptr);
 
 }  // namespace talvero

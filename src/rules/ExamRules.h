@@ -11,12 +11,12 @@
 namespace talvero {
 
 // The exam cell taking the focus: a stored exam grade nota{T}ex above `puntos` becomes 0.
-bool capExamGrade(const Variables& vars, WorkArea& area, int term, QString* error = nullptr);
+[[nodiscard]] bool capExamGrade(const Variables& vars, WorkArea& area, int term, QString* error = nullptr);
 
 // The exam cell left: the cap, then the term grade nota{T}; in term 2 the year closing.
-bool leaveExamCell(const Variables& vars, WorkArea& area, int term, QString* error = nullptr);
+[[nodiscard]] bool leaveExamCell(const Variables& vars, WorkArea& area, int term, QString* error = nullptr);
 
 // The year closing: pro_not and suple_n from the stored nota1 and nota2.
-bool closeYear(WorkArea& area, QString* error = nullptr);
+[[nodiscard]] bool closeYear(WorkArea& area, QString* error = nullptr);
 
 }  // namespace talvero

@@ -18,14 +18,16 @@ QString behaviourLetter(const QString& component1, const QString& component2);
 
 // Recomputes the partial grade of the current record; with the cap, the six grade
 // fields above `puntos` become 0 first. Reads it_n3 and puntos from `vars`.
-bool calc_parcial(const Variables& vars, WorkArea& area, int term, int partial, bool withCap, QString* error = nullptr);
+[[nodiscard]] bool calc_parcial(const Variables& vars, WorkArea& area, int term, int partial, bool withCap,
+                                QString* error = nullptr);
 // From the first record to the end, calc_parcial without the cap; leaves the area at its end
 // (also after a failed write: the other students are still recomputed).
-bool recalcAll(const Variables& vars, WorkArea& area, int term, int partial, QString* error = nullptr);
+[[nodiscard]] bool recalcAll(const Variables& vars, WorkArea& area, int term, int partial, QString* error = nullptr);
 // Component check of the component left (1 or 2), then the letter from both components.
-bool calc_comportamiento(WorkArea& area, int term, int partial, int componentLeft, QString* error = nullptr);
+[[nodiscard]] bool calc_comportamiento(WorkArea& area, int term, int partial, int componentLeft,
+                                       QString* error = nullptr);
 // Typed-letter check of disc{T}{P}.
-bool checkTypedLetter(WorkArea& area, int term, int partial, QString* error = nullptr);
+[[nodiscard]] bool checkTypedLetter(WorkArea& area, int term, int partial, QString* error = nullptr);
 // A valid letter: blank or "A".."E" (after upper-casing).
 bool isValidLetter(const QString& s);
 
@@ -35,7 +37,7 @@ bool isValidLetter(const QString& s);
 // its slots (negatives included) over the count of those above 0, rounded to two decimals
 // half away from zero. Without a slot above 0 nothing is written, but in nota-i1 leaving
 // slot 1 sets the average to 0.
-bool prom_casillas(const Variables& vars, WorkArea& area, const SlotSheet& sheet, int term, int partial, int slotLeft,
-                   QString* error = nullptr);
+[[nodiscard]] bool prom_casillas(const Variables& vars, WorkArea& area, const SlotSheet& sheet, int term, int partial,
+                                 int slotLeft, QString* error = nullptr);
 
 }  // namespace talvero

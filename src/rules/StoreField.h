@@ -10,7 +10,7 @@ namespace talvero {
 
 // Writes the field; on failure returns false with the table's reason (or a message naming
 // the field) in `error`.
-bool storeField(WorkArea& area, const QString& field, const Value& v, QString* error);
+[[nodiscard]] bool storeField(WorkArea& area, const QString& field, const Value& v, QString* error);
 
 using FieldWrites = std::vector<std::pair<QString, Value>>;
 

@@ -175,9 +175,14 @@ void runClassOpening(Session& session, ClassButton button, const ClassFormRunner
 {
     const bool opened = openClass(session, button, runner);
     WorkAreas& areas = session.areas();
+    QString error;
     if (opened && button == ClassButton::Notas) {
-        areas.close(area::kClassTable);
+        if (!areas.close(area::kClassTable, &error))
+            session.messages().stop(error);
         areas.close(area::kSections);
+    } else if (opened && !areas.flush(area::kClassTable, &error)) {
+        // The class stays open: what its form wrote goes to the disk now.
+        session.messages().stop(error);
     }
     // "Ingreso Promedio" leaves both areas open; its forms select area 1 when they close,
     // and so does the button when none runs.

@@ -97,8 +97,8 @@ QStringList ContactForm::missingSupportSettings(const SystemSettings& settings)
     QStringList missing;
     if (settings.supportServer.isEmpty())
         missing << QStringLiteral("support/server");
-    if (settings.supportAccount.isEmpty())
-        missing << QStringLiteral("support/account");
+    if (settings.productAccount.isEmpty())
+        missing << QStringLiteral("mail/product_account");
     if (settings.supportAddress.isEmpty())
         missing << QStringLiteral("support/address");
     return missing;
@@ -159,8 +159,8 @@ void ContactForm::send()
         MailRequest req;
         req.server = settings.supportServer;
         req.port = QString::number(settings.supportPort);
-        req.user = settings.supportAccount;
-        req.password = settings.supportPassword;
+        req.user = settings.productAccount;
+        req.password = settings.productPassword;
         req.from = from;
         req.to = settings.supportAddress;
         req.subject = QStringLiteral("Mensaje de Docente ") + s.formatDateTime(QDateTime::currentDateTime());

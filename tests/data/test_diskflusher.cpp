@@ -10,7 +10,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -41,6 +43,22 @@ std::vector<Flush> flushes()
     return g_flushes;
 }
 
+int failingSync(int)
+{
+    errno = EIO;
+    return -1;
+}
+
+// Waits until `count` flushes have been seen, at most `ms`.
+bool waitForFlushes(size_t count, int ms = 3000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (flushes().size() < count && waited.elapsed() < ms)
+        QThread::msleep(10);
+    return flushes().size() >= count;
+}
+
 class DiskFlushTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -67,6 +85,7 @@ protected:
         // Let a flush still due run while the observer is set, then drop it.
         QThread::msleep(DiskFlusher::kDelay.count() + 200);
         setDiskFlushObserverForTesting(nullptr);
+        setDiskSyncForTesting(nullptr);
     }
 
     std::unique_ptr<Table> open(OpenMode mode = OpenMode::Exclusive)
@@ -145,4 +164,84 @@ TEST_F(DiskFlushTest, TableThatGainedFieldsIsFlushedThroughItsNewFile)
     const QJsonObject read = dbfread(m_path);
     EXPECT_EQ(read[QStringLiteral("records")].toArray()[2].toArray()[1].toObject()[QStringLiteral("RA11")].toString(),
               QStringLiteral("4.0"));
+}
+
+// A flush of the flusher's thread that fails is told by the next flush or closing of the
+// table, and once only when the disk works again; while the disk fails, every flush says so.
+TEST_F(DiskFlushTest, FailedBackgroundFlushIsToldAtTheNextFlushOrClosing)
+{
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "closing" : "flush");
+        {
+            std::lock_guard lock(g_mutex);
+            g_flushes.clear();
+        }
+        WorkAreas areas;
+        QString error;
+        ASSERT_TRUE(areas.open(area::kClassTable, m_path, OpenMode::Exclusive, &error)) << error.toStdString();
+        Table& t = *areas.area(area::kClassTable)->table();
+        setDiskSyncForTesting(&failingSync);
+        ASSERT_TRUE(t.setValue(1, QStringLiteral("nota111"), Value::number(Decimal::fromInt(8))));
+        EXPECT_FALSE(t.flush()) << "a failing disk at once";
+        ASSERT_TRUE(t.setValue(2, QStringLiteral("nota111"), Value::number(Decimal::fromInt(8))));
+        ASSERT_TRUE(waitForFlushes(2)) << "no background flush";
+        EXPECT_FALSE(t.flush()) << "a failing disk after the background flush";
+
+        ASSERT_TRUE(t.setValue(3, QStringLiteral("nota111"), Value::number(Decimal::fromInt(8))));
+        ASSERT_TRUE(waitForFlushes(4)) << "no background flush";
+        setDiskSyncForTesting(nullptr);  // the disk works again
+        if (closing) {
+            error.clear();
+            EXPECT_FALSE(areas.close(area::kClassTable, &error));
+            EXPECT_EQ(error, QStringLiteral("No se pudo llevar al disco la tabla 01MAT01A."));
+            EXPECT_FALSE(areas.area(area::kClassTable)->isOpen());
+        } else {
+            EXPECT_FALSE(t.flush()) << "the failed background flush is forgotten";
+            EXPECT_TRUE(t.flush()) << "told twice";
+            EXPECT_TRUE(areas.close(area::kClassTable, &error));
+        }
+    }
+}
+
+namespace {
+
+// A sync that holds the first flush until the test has written during it.
+std::mutex g_holdMutex;
+std::condition_variable g_holdWake;
+bool g_inFlush = false;
+bool g_released = false;
+
+int heldSync(int fd)
+{
+    std::unique_lock lock(g_holdMutex);
+    if (!g_released) {
+        g_inFlush = true;
+        g_holdWake.notify_all();
+        g_holdWake.wait_for(lock, std::chrono::seconds(5), [] { return g_released; });
+    }
+    return ::fdatasync(fd);
+}
+
+}  // namespace
+
+TEST_F(DiskFlushTest, WriteMadeDuringABackgroundFlushGetsAFlushOfItsOwn)
+{
+    auto t = open();
+    ASSERT_TRUE(t);
+    setDiskSyncForTesting(&heldSync);
+    ASSERT_TRUE(t->setValue(1, QStringLiteral("nota111"), Value::number(Decimal::fromInt(5))));
+    {
+        std::unique_lock lock(g_holdMutex);
+        ASSERT_TRUE(g_holdWake.wait_for(lock, std::chrono::seconds(3), [] { return g_inFlush; }));
+    }
+    ASSERT_TRUE(t->setValue(2, QStringLiteral("nota111"), Value::number(Decimal::fromInt(6))));
+    {
+        std::lock_guard lock(g_holdMutex);
+        g_released = true;
+    }
+    g_holdWake.notify_all();
+    ASSERT_TRUE(waitForFlushes(1));
+    EXPECT_TRUE(waitForFlushes(2, int(DiskFlusher::kDelay.count()) + 1500)) << "the second write waits for no flush";
+    for (const Flush& f : flushes())
+        EXPECT_NE(f.thread, std::this_thread::get_id());
 }

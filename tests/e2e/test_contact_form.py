@@ -15,7 +15,6 @@ from test_submission import ACCOUNT, PASSWORD
 TITLE = 'Email'
 SEND = ' Enviar Email a Orvane Bastreno Diseñador del Sistema TALVERO'
 SUPPORT = 'soporte@talvero.test'
-PRODUCT = 'producto@talvero.test'
 
 
 def write_settings(home, values):
@@ -67,9 +66,9 @@ class ContactFormEndToEnd(unittest.TestCase):
             port, ca, out = self.start_server(base)
             server['out'] = out
             return {'probe': {'address': '127.0.0.1:%d' % port},
-                    'mail': {'product_account': PRODUCT},
-                    'support': {'server': '127.0.0.1', 'port': port, 'account': ACCOUNT,
-                                'password': PASSWORD, 'address': SUPPORT},
+                    # The server's account is the product mail account.
+                    'mail': {'product_account': ACCOUNT, 'product_password': PASSWORD},
+                    'support': {'server': '127.0.0.1', 'port': port, 'address': SUPPORT},
                     'tls': {'ca_file': ca}}
         _, boxes = self.run_form(settings, [('Seguro de enviar mensaje a Orvane Bastreno', YES),
                                             ('El mensaje se envió con éxito', OK)])
@@ -92,7 +91,8 @@ class ContactFormEndToEnd(unittest.TestCase):
     def test_missing_support_settings_are_named_and_nothing_is_sent(self):
         def settings(base):
             return {'probe': {'address': '127.0.0.1:1'},
-                    'support': {'account': ACCOUNT, 'password': PASSWORD, 'address': SUPPORT}}
+                    'mail': {'product_account': ACCOUNT, 'product_password': PASSWORD},
+                    'support': {'address': SUPPORT}}
         _, boxes = self.run_form(settings, [('Seguro de enviar mensaje', YES),
                                             ('Lo siento pero no encuentro conección a internet', OK),
                                             ('support/server', OK),

@@ -11,6 +11,8 @@
 #include "platform/widgets/GridView.h"
 #include "platform/services/MessageService.h"
 #include "platform/services/Session.h"
+#include "platform/services/SpreadsheetHandOver.h"
+#include "support/ClassFixtures.h"
 #include "support/ClassSession.h"
 #include "support/GradeScales.h"
 #include "support/GridTyping.h"
@@ -24,6 +26,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonObject>
@@ -34,6 +37,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -740,6 +744,53 @@ TEST_F(PartialSheetTest, ExportsReadTheTypedValueAndTheGridFollowsWhereTheyLeave
     EXPECT_EQ(area().recno(), 2);
     EXPECT_EQ(grid()->view()->currentIndex().row(), 1);
     EXPECT_EQ(test::openedCount(openerDir), 2);
+}
+
+// The sheet answers input while the spreadsheet opener is waited for, and may even close
+// meanwhile: an opener that then fails still gives the missing-software box, the status window
+// keeps the export's starting text, and no workbook is left.
+TEST_F(PartialSheetTest, SheetAnswersInputWhileTheOpenerIsWaitedForAndMayCloseMeanwhile)
+{
+    open({}, {student("Álvarez Peña", "José", {{"nota111", "8.00"}}), student("Benítez", "Ana", {})});
+    const QString opener = dir.filePath(QStringLiteral("failing-late.sh"));
+    QFile f(opener);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nexec >/dev/null 2>&1\nsleep 0.5\nexit 3\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    session->settings().spreadsheetOpener = {opener, QStringLiteral("%f")};
+    clickCell(1, Col::ColIns1);
+    // A cache folder of this test's own: other tests hand workbooks over meanwhile.
+    const QByteArray cache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("cache"))));
+    struct RestoreCache {
+        QByteArray value;
+        ~RestoreCache() { qputenv("XDG_CACHE_HOME", value); }
+    } restore{cache};
+
+    QElapsedTimer t;
+    qint64 answered = -1;
+    QTimer::singleShot(20, sheet.get(), [&] {
+        answered = t.elapsed();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    t.start();
+    QTest::mouseClick(sheet->button(QStringLiteral("Registro 15 casillas")), Qt::LeftButton);
+    EXPECT_GE(answered, 0) << "no event was handled during the export";
+    EXPECT_LT(answered, 400) << "the Esc waited for the opener";
+    EXPECT_TRUE(sheet->isHidden());
+
+    ASSERT_FALSE(messages.boxes.empty());
+    EXPECT_EQ(messages.boxes.back().title, QStringLiteral("Falta de Software"));
+    ASSERT_FALSE(messages.statusHistory.isEmpty());
+    EXPECT_EQ(messages.statusHistory.last(), QStringLiteral("Un momento por favor, exportando a Excel...!"));
+    EXPECT_FALSE(messages.statusHistory.contains(QStringLiteral("Listo")));
+    EXPECT_EQ(area().recno(), 2);
+    QString error;
+    const QString books = SpreadsheetHandOver::privateFolder(&error);
+    ASSERT_FALSE(books.isEmpty()) << error.toStdString();
+    EXPECT_TRUE(books.startsWith(dir.path()));
+    EXPECT_TRUE(QDir(books).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(PartialSheetTest, SecondTermSheetWritesItsOwnFields)

@@ -544,10 +544,14 @@ TEST_F(RegisterCaseTest, AnOpenerThatFailsIsTheMissingSoftwareBoxWithoutListo)
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         s.settings().spreadsheetOpener = {path, QStringLiteral("%f")};
         for (const auto& run : exports) {
+            const bool isRegister = &run != &exports[2];
             classArea().goTo(3);
             m_messages.boxes.clear();
             m_messages.statusHistory.clear();
             run();
+            // The status window is left as the missing application leaves it, not on a student.
+            EXPECT_EQ(m_messages.statusHistory.isEmpty() ? QString() : m_messages.statusHistory.last(),
+                      isRegister ? QStringLiteral("Un momento por favor, exportando a Excel...!") : QString());
             ASSERT_EQ(m_messages.boxes.size(), 1u);
             EXPECT_EQ(m_messages.boxes.front().title, QStringLiteral("Falta de Software"));
             EXPECT_EQ(m_messages.boxes.front().text,

@@ -194,7 +194,7 @@ TEST_F(GradeRulesTable, PartialGradeCases)
         vars.set(QStringLiteral("puntos"), Value::number(*Decimal::parse(std::string_view("10"))));
         vars.set(QStringLiteral("it_n3"), Value::text(c.three ? QStringLiteral("S") : QString()));
         for (int run = 0; run < c.runs; ++run)
-            calc_parcial(vars, area, 1, 1, c.cap);
+            EXPECT_TRUE(calc_parcial(vars, area, 1, 1, c.cap));
     }
 
     const DbfDump dump = readBack();
@@ -227,7 +227,7 @@ TEST_F(GradeRulesTable, CeilingFromSettings)
     WorkArea& area = *m_areas.area(2);
     for (int r = 1; r <= 2; ++r) {
         ASSERT_TRUE(area.goTo(r));
-        calc_parcial(vars, area, 1, 1, true);
+        EXPECT_TRUE(calc_parcial(vars, area, 1, 1, true));
     }
     const DbfDump dump = readBack();
     ASSERT_EQ(dump.records.size(), 2u);
@@ -285,7 +285,7 @@ TEST_F(GradeRulesTable, RecalcAllVisitsEveryRecordWithoutCapAndEndsPastTheLast)
     vars.set(QStringLiteral("puntos"), Value::number(Decimal::fromInt(10)));
     WorkArea& area = *m_areas.area(2);
     area.goTo(2);
-    recalcAll(vars, area, 1, 2);
+    EXPECT_TRUE(recalcAll(vars, area, 1, 2));
     EXPECT_TRUE(area.eof());
 
     const DbfDump dump = readBack();
@@ -357,7 +357,7 @@ TEST_F(GradeRulesTable, BehaviourLetterCases)
     int recno = 0;
     for (const LetterCase& c : kLetterCases) {
         ASSERT_TRUE(area.goTo(++recno));
-        calc_comportamiento(area, 2, 2, c.left);
+        EXPECT_TRUE(calc_comportamiento(area, 2, 2, c.left));
     }
     const DbfDump dump = readBack();
     ASSERT_EQ(dump.records.size(), std::size(kLetterCases));
@@ -386,7 +386,7 @@ TEST_F(GradeRulesTable, TypedLetterCheck)
     WorkArea& area = *m_areas.area(2);
     for (int r = 1; r <= int(std::size(typed)); ++r) {
         ASSERT_TRUE(area.goTo(r));
-        checkTypedLetter(area, 1, 3);
+        EXPECT_TRUE(checkTypedLetter(area, 1, 3));
     }
     const DbfDump dump = readBack();
     ASSERT_EQ(dump.records.size(), std::size(typed));

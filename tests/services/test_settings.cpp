@@ -28,7 +28,7 @@ TEST(SystemSettings, MissingFileOrKeysTakeTheDefaults)
     EXPECT_EQ(d.probeAddress, QStringLiteral("example.org:80"));
     EXPECT_EQ(d.supportPort, 465);
     EXPECT_EQ(d.spreadsheetOpener, (QStringList{QStringLiteral("xdg-open"), QStringLiteral("%f")}));
-    EXPECT_TRUE(d.supportPassword.isEmpty());  // nothing secret is built in
+    EXPECT_TRUE(d.productPassword.isEmpty());  // nothing secret is built in
     EXPECT_TRUE(d.productAccount.isEmpty());
 
     const SystemSettings missing = SystemSettings::load(dir.filePath(QStringLiteral("none.ini")));
@@ -46,9 +46,8 @@ TEST(SystemSettings, ReadsEveryKey)
 {
     QTemporaryDir dir;
     const QString path = writeIni(dir, "[probe]\naddress=http://127.0.0.1:8080/ping\n"
-                                       "[mail]\nproduct_account=producto@example.org\n"
-                                       "[support]\nserver=smtp.example.org\nport=587\naccount=soporte@example.org\n"
-                                       "password=\"s3cr,et\"\naddress=ayuda@example.org\n"
+                                       "[mail]\nproduct_account=producto@example.org\nproduct_password=\"s3cr,et\"\n"
+                                       "[support]\nserver=smtp.example.org\nport=587\naddress=ayuda@example.org\n"
                                        "[tls]\nca_file=/tmp/ca.pem\n"
                                        "[spreadsheet]\nopener=soffice --calc \"%f\"\n");
     const SystemSettings s = SystemSettings::load(path);
@@ -56,8 +55,7 @@ TEST(SystemSettings, ReadsEveryKey)
     EXPECT_EQ(s.productAccount, QStringLiteral("producto@example.org"));
     EXPECT_EQ(s.supportServer, QStringLiteral("smtp.example.org"));
     EXPECT_EQ(s.supportPort, 587);
-    EXPECT_EQ(s.supportAccount, QStringLiteral("soporte@example.org"));
-    EXPECT_EQ(s.supportPassword, QStringLiteral("s3cr,et"));
+    EXPECT_EQ(s.productPassword, QStringLiteral("s3cr,et"));
     EXPECT_EQ(s.supportAddress, QStringLiteral("ayuda@example.org"));
     EXPECT_EQ(s.caFile, QStringLiteral("/tmp/ca.pem"));
     EXPECT_EQ(s.spreadsheetOpener,

@@ -4,13 +4,18 @@
 #include "support/OpenerScript.h"
 #include "support/XlsxDump.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -217,6 +222,58 @@ TEST_F(HandOverTest, AnOpenerStillRunningAfterTheWaitGoesOnByItself)
     while (!QFile::exists(done) && t.elapsed() < 10000)
         QThread::msleep(20);
     EXPECT_TRUE(QFile::exists(done));
+}
+
+// With an application the wait runs the event loop: a timer every 10 ms keeps ticking while
+// the opener is waited for, and the outcome is the same as without one.
+TEST_F(HandOverTest, TheWaitForTheOpenerLetsTheEventLoopRun)
+{
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    const int wait = SpreadsheetHandOver::kOpenerWaitMs;
+    const struct {
+        const char* name;
+        QByteArray body;
+        bool opened;
+        qint64 minMs, maxMs;
+    } cases[] = {
+        {"stays running, as a spreadsheet application that does not fork", "sleep 5\n", true, wait - 50, wait + 1000},
+        {"fails within the wait", "sleep 0.3\nexit 3\n", false, 250, wait},
+        {"cannot start", "#!/no/such/interpreter\n", false, 0, 250},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = m_dir + QStringLiteral("/libro.xlsx");
+        QFile(path).open(QIODevice::WriteOnly);
+        const auto opener = SpreadsheetHandOver::resolveOpener({script(QStringLiteral("e%1.sh").arg(++n), c.body)});
+        ASSERT_TRUE(opener);
+        QElapsedTimer t;
+        qint64 last = 0, longestGap = 0;
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longestGap = std::max(longestGap, t.elapsed() - last);
+            last = t.elapsed();
+            ++ticks;
+        });
+        tick.start(10);
+        t.start();
+        EXPECT_EQ(SpreadsheetHandOver::open(*opener, path), c.opened);
+        const qint64 took = t.elapsed();
+        tick.stop();
+        longestGap = std::max(longestGap, took - last);
+        EXPECT_GE(took, c.minMs);
+        EXPECT_LT(took, c.maxMs);
+        if (took >= 100) {
+            EXPECT_GT(ticks, 0);
+            EXPECT_LT(longestGap, 50) << "the event loop stood still for " << longestGap << " ms of " << took;
+        }
+        std::printf("[ %s ] waited %lld ms, longest stretch without events %lld ms\n", c.name,
+                    static_cast<long long>(took), static_cast<long long>(longestGap));
+    }
 }
 
 TEST_F(HandOverTest, OldWorkbooksOfEarlierRunsAreRemovedAndNothingElse)

@@ -15,7 +15,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <optional>
 #include <thread>
@@ -387,6 +390,34 @@ TEST_F(ClassOpeningTest, ClosingTheSheetFlushesTheClassTableAtOnce)
     run(ClassButton::Notas);
     ASSERT_EQ(m_form.calls, 1);
     EXPECT_EQ(flushed.names(), std::vector<QString>{QStringLiteral("01MAT01A.dbf")});
+}
+
+// A disk that fails while the class's form is open is told when the form closes, also when
+// the flusher's own flush met it first: the sheet's class is closed, "Ingreso Promedio"'s
+// stays open.
+TEST_F(ClassOpeningTest, AFlushThatFailedWhileTheFormWasOpenIsToldAtItsClosing)
+{
+    ASSERT_TRUE(test::writeClassTable(path(QStringLiteral("01MAT01A.dbf")), students(2)));
+    for (const ClassButton button : {ClassButton::Notas, ClassButton::Promedio}) {
+        SCOPED_TRACE(button == ClassButton::Notas ? "Notas" : "Promedio");
+        startUp({assignment(QStringLiteral("01"), QStringLiteral("MAT01"), QStringLiteral("A"), 1, 1)});
+        m_messages.boxes.clear();
+        m_duringForm = [](Session& s) {
+            setDiskSyncForTesting([](int) {
+                errno = EIO;
+                return -1;
+            });
+            ASSERT_TRUE(s.areas().area(2)->set(QStringLiteral("nota11"), Value::number(Decimal::fromInt(9))));
+            QThread::msleep(DiskFlusher::kDelay.count() + 500);  // the flusher's flush fails meanwhile
+            setDiskSyncForTesting(nullptr);
+        };
+        run(button);
+        setDiskSyncForTesting(nullptr);
+        ASSERT_FALSE(m_messages.boxes.empty());
+        EXPECT_EQ(m_messages.boxes.back().text, QStringLiteral("No se pudo llevar al disco la tabla 01MAT01A."));
+        EXPECT_EQ(m_messages.boxes.back().icon, MsgIcon::Stop);
+        EXPECT_EQ(m_session->areas().area(2)->isOpen(), button == ClassButton::Promedio);
+    }
 }
 
 TEST_F(ClassOpeningTest, SavedSlotDetailsAreLoadedAndNothingElseOfTheFile)

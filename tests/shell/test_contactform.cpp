@@ -22,8 +22,7 @@ using namespace talvero::testing;
 
 namespace {
 
-const QString kAccount = u"cuenta@talvero.test"_qs;
-const QString kPassword = u"Clave-Soporte-5"_qs;
+const QString kPassword = u"Clave-Producto-5"_qs;
 const QString kProduct = u"producto@talvero.test"_qs;
 const QString kSupport = u"soporte@talvero.test"_qs;
 const QString kQuestion = u"Seguro de enviar mensaje a Orvane Bastreno\rDiseñador del Sistema TALVERO ?"_qs;
@@ -47,8 +46,7 @@ protected:
         ASSERT_GT(m_probe.port(), 0);
         m_settings.probeAddress = u"127.0.0.1:"_qs + QString::number(m_probe.port());
         m_settings.productAccount = kProduct;
-        m_settings.supportAccount = kAccount;
-        m_settings.supportPassword = kPassword;
+        m_settings.productPassword = kPassword;
         m_settings.supportAddress = kSupport;
         m_settings.caFile = m_certs.caFile;
     }
@@ -67,7 +65,7 @@ protected:
     void startPeer(SmtpPeer& peer, SmtpPeer::Mode mode, const QString& password = kPassword)
     {
         QString error;
-        ASSERT_TRUE(peer.startWith(mode, m_certs, true, kAccount, password,
+        ASSERT_TRUE(peer.startWith(mode, m_certs, true, kProduct, password,
                                    m_tmp.path() + u"/out"_qs + QString::number(++m_peers), m_address, &error))
             << error.toStdString();
         m_settings.supportServer = peer.host();
@@ -207,7 +205,7 @@ TEST_F(MensajeTest, SentOverTlsFromTheFirstByteAndOverStartTls)
         const QList<QJsonObject> got = peer.messages();
         ASSERT_EQ(got.size(), 1);
         const QJsonObject m = got[0];
-        EXPECT_EQ(m[u"login"_qs].toString(), kAccount);
+        EXPECT_EQ(m[u"login"_qs].toString(), kProduct);
         EXPECT_EQ(m[u"from"_qs].toString(), c.from);
         EXPECT_EQ(m[u"rcpt_tos"_qs].toArray(), QJsonArray{kSupport});
         const QString subject = m[u"subject"_qs].toString();
@@ -342,7 +340,7 @@ TEST_F(MensajeTest, MissingSupportSettingsAreNamedAndNothingIsSent)
         QString key;
     } cases[] = {
         {&SystemSettings::supportServer, u"support/server"_qs},
-        {&SystemSettings::supportAccount, u"support/account"_qs},
+        {&SystemSettings::productAccount, u"mail/product_account"_qs},
         {&SystemSettings::supportAddress, u"support/address"_qs},
     };
     for (const auto& c : cases) {

@@ -27,7 +27,7 @@ struct MailRequest {
 // Port 465 speaks TLS from the first byte; any other port must offer STARTTLS. The peer's
 // certificate is checked against the system's store plus SystemSettings::caFile. Shows the
 // status texts and the outcome box; true when the message was sent.
-bool enviar_email(MessageService& messages, const SystemSettings& settings, const MailRequest& mail);
+[[nodiscard]] bool enviar_email(MessageService& messages, const SystemSettings& settings, const MailRequest& mail);
 
 // The three-line error text: "Error: ", "Linea: " (both right-aligned in ten characters)
 // and "Mensaje: ".

@@ -1,10 +1,14 @@
 #include "platform/services/SpreadsheetHandOver.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QTimer>
 
 #include <cerrno>
 #include <ctime>
@@ -23,7 +27,8 @@ namespace {
 const QString kFileArg = QStringLiteral("%f");
 const QString kNamePrefix = QStringLiteral("libro-");
 const QString kNameSuffix = QStringLiteral(".xlsx");
-constexpr int kRandomChars = 6;  // the XXXXXX of the temporary file's pattern
+constexpr int kRandomChars = 6;        // the XXXXXX of the temporary file's pattern
+constexpr int kWatcherSlackMs = 2000;  // beyond the wait, for a watcher slow to end
 
 QString folderPath()
 {
@@ -203,11 +208,32 @@ bool SpreadsheetHandOver::open(const QStringList& opener, const QString& path, i
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    const pid_t watcher = ::fork();
-    if (watcher < 0)
+    // The watcher holds the pipe's writing end until it ends (the opener loses it at its
+    // exec), so the reading end says when the answer is there.
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
         return false;
-    if (watcher == 0)
+    const pid_t watcher = ::fork();
+    if (watcher < 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return false;
+    }
+    if (watcher == 0) {
+        ::close(ends[0]);
         watchOpener(argv.data(), waitMs);
+    }
+    ::close(ends[1]);
+    if (QCoreApplication::instance()) {
+        // The event loop goes on meanwhile: the windows answer input and repaint.
+        QEventLoop loop;
+        QSocketNotifier ended(ends[0], QSocketNotifier::Read);
+        QObject::connect(&ended, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+        QTimer::singleShot(waitMs + kWatcherSlackMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    ::close(ends[0]);
+    // The watcher ends by itself within the wait, also when the loop above was left early.
     int status = 0;
     while (::waitpid(watcher, &status, 0) < 0) {
         if (errno != EINTR)

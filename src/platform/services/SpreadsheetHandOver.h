@@ -26,16 +26,18 @@ public:
     static QStringList commandFor(const QStringList& opener, const QString& path);
     // The private folder of the user's workbooks, made when missing; empty with `error`
     // set when it cannot be made or is not a private folder of this user.
-    static QString privateFolder(QString* error);
+    [[nodiscard]] static QString privateFolder(QString* error);
     // Writes the workbook to a new private file (0600); its path, or empty with `error` set
     // and no file left.
-    static QString writePrivate(const Workbook& book, QString* error);
+    [[nodiscard]] static QString writePrivate(const Workbook& book, QString* error);
     // Starts the opener on `path` without a shell and waits at most `waitMs` for it to end.
     // False when it could not start or ended with an error (or a signal) within the wait.
-    static bool open(const QStringList& opener, const QString& path, int waitMs = kOpenerWaitMs);
+    // With an application object the wait runs the event loop: windows answer input
+    // meanwhile, and what they do may run again inside this call.
+    [[nodiscard]] static bool open(const QStringList& opener, const QString& path, int waitMs = kOpenerWaitMs);
     // writePrivate, then open. On failure no file is left and `error` holds the message.
-    static bool handOver(const Workbook& book, const QStringList& opener, QString* error,
-                         QString* writtenPath = nullptr);
+    [[nodiscard]] static bool handOver(const Workbook& book, const QStringList& opener, QString* error,
+                                       QString* writtenPath = nullptr);
     // Removes the workbooks of earlier runs whose last change is older than `maxAgeSecs`:
     // only files named as writePrivate names them, in the private folder itself, never
     // through a link. The number removed.

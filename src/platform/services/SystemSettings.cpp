@@ -89,9 +89,8 @@ SystemSettings SystemSettings::load(const QString& path)
     if (out.probeAddress.isEmpty())
         out.probeAddress = defaults().probeAddress;
     out.productAccount = textOf(s, QStringLiteral("mail/product_account"), out.productAccount).trimmed();
+    out.productPassword = textOf(s, QStringLiteral("mail/product_password"), out.productPassword);
     out.supportServer = textOf(s, QStringLiteral("support/server"), out.supportServer).trimmed();
-    out.supportAccount = textOf(s, QStringLiteral("support/account"), out.supportAccount).trimmed();
-    out.supportPassword = textOf(s, QStringLiteral("support/password"), out.supportPassword);
     out.supportAddress = textOf(s, QStringLiteral("support/address"), out.supportAddress).trimmed();
     out.caFile = textOf(s, QStringLiteral("tls/ca_file"), out.caFile).trimmed();
 

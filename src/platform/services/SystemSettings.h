@@ -9,10 +9,9 @@ namespace talvero {
 struct SystemSettings {
     QString probeAddress;           // probe/address, "host:port" or a URL ("http://host[:port]/...")
     QString productAccount;         // mail/product_account
+    QString productPassword;        // mail/product_password
     QString supportServer;          // support/server
     int supportPort = 465;          // support/port
-    QString supportAccount;         // support/account
-    QString supportPassword;        // support/password
     QString supportAddress;         // support/address
     QString caFile;                 // tls/ca_file (optional extra CA)
     QStringList spreadsheetOpener;  // spreadsheet/opener: program and arguments, %f = workbook

@@ -17,7 +17,7 @@ public:
     // Writes the workbook as an .xlsx file at `path`. Every formula carries its computed
     // result (or the division-by-zero error), since not every spreadsheet application
     // recalculates on load. On failure returns false with a Spanish message in `error`.
-    bool save(const QString& path, QString* error) const;
+    [[nodiscard]] bool save(const QString& path, QString* error) const;
 
 private:
     WorkbookSheet m_sheet;

@@ -47,10 +47,10 @@ public:
     virtual bool available() const;
     // Returns the number of files packed, 0 when the archive could not be written (an
     // archive of that name is then left as it was).
-    virtual int pack(const PackJob& job);
+    [[nodiscard]] virtual int pack(const PackJob& job);
     // Returns the number of files extracted. Entries with an absolute name, a ".." step,
     // a drive prefix or a link are never written, nor is anything through a linked folder.
-    virtual int unpack(const UnpackJob& job);
+    [[nodiscard]] virtual int unpack(const UnpackJob& job);
 
     // The backend in use; a test may install its own (null restores the built-in one).
     static ZipBackend& current();
