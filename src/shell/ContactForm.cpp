@@ -99,6 +99,8 @@ QStringList ContactForm::missingSupportSettings(const SystemSettings& settings)
         missing << QStringLiteral("support/server");
     if (settings.productAccount.isEmpty())
         missing << QStringLiteral("mail/product_account");
+    if (settings.productPassword.isEmpty())
+        missing << QStringLiteral("mail/product_password");
     if (settings.supportAddress.isEmpty())
         missing << QStringLiteral("support/address");
     return missing;

@@ -32,7 +32,7 @@ const QString kNoInternet = u"Lo siento pero no encuentro conección a internet"
 const QString kNotSent = u"No se pudo enviar mensaje"_qs;
 const QString kSent = u"El mensaje se envió con éxito"_qs;
 
-class MensajeTest : public ::testing::Test {
+class ContactFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -132,7 +132,7 @@ protected:
 
 }  // namespace
 
-TEST_F(MensajeTest, FormAndItsFields)
+TEST_F(ContactFormTest, FormAndItsFields)
 {
     writeFolder(QJsonValue::Null);
     ContactForm& f = open();
@@ -168,7 +168,7 @@ TEST_F(MensajeTest, FormAndItsFields)
     }
 }
 
-TEST_F(MensajeTest, SentOverTlsFromTheFirstByteAndOverStartTls)
+TEST_F(ContactFormTest, SentOverTlsFromTheFirstByteAndOverStartTls)
 {
     const struct {
         const char* name;
@@ -224,7 +224,7 @@ TEST_F(MensajeTest, SentOverTlsFromTheFirstByteAndOverStartTls)
     }
 }
 
-TEST_F(MensajeTest, AnEmptyMessageOrANoSendsNothingAndTheFormStaysOpen)
+TEST_F(ContactFormTest, AnEmptyMessageOrANoSendsNothingAndTheFormStaysOpen)
 {
     writeFolder(QJsonObject{});
     SmtpPeer peer;
@@ -252,7 +252,7 @@ TEST_F(MensajeTest, AnEmptyMessageOrANoSendsNothingAndTheFormStaysOpen)
     EXPECT_TRUE(peer.messages().isEmpty());
 }
 
-TEST_F(MensajeTest, WithoutInternetTheSendIsStillTried)
+TEST_F(ContactFormTest, WithoutInternetTheSendIsStillTried)
 {
     writeFolder(QJsonObject{});
     SmtpPeer peer;
@@ -269,7 +269,7 @@ TEST_F(MensajeTest, WithoutInternetTheSendIsStillTried)
     EXPECT_EQ(peer.messages().size(), 1);
 }
 
-TEST_F(MensajeTest, FailedSendsCloseTheFormAndShowNoPassword)
+TEST_F(ContactFormTest, FailedSendsCloseTheFormAndShowNoPassword)
 {
     static const QRegularExpression errorText(u"^Error: [ 0-9]{10}\\rLinea: [ 0-9]{10}\\rMensaje: .+$"_qs);
     const struct {
@@ -307,7 +307,7 @@ TEST_F(MensajeTest, FailedSendsCloseTheFormAndShowNoPassword)
 }
 
 // em_prof is the sender as it is: one holding a line break is refused, never sent altered.
-TEST_F(MensajeTest, ATeacherAddressWithALineBreakIsRefused)
+TEST_F(ContactFormTest, ATeacherAddressWithALineBreakIsRefused)
 {
     for (const QString& address : {u"ana.docente@colegio.test\r\nBcc: otro@fuera.test"_qs,
                                    u"ana.docente@colegio.test\n"_qs, u"\rana.docente@colegio.test"_qs}) {
@@ -327,7 +327,7 @@ TEST_F(MensajeTest, ATeacherAddressWithALineBreakIsRefused)
     }
 }
 
-TEST_F(MensajeTest, MissingSupportSettingsAreNamedAndNothingIsSent)
+TEST_F(ContactFormTest, MissingSupportSettingsAreNamedAndNothingIsSent)
 {
     writeFolder(QJsonObject{});
     SmtpPeer peer;
@@ -341,6 +341,7 @@ TEST_F(MensajeTest, MissingSupportSettingsAreNamedAndNothingIsSent)
     } cases[] = {
         {&SystemSettings::supportServer, u"support/server"_qs},
         {&SystemSettings::productAccount, u"mail/product_account"_qs},
+        {&SystemSettings::productPassword, u"mail/product_password"_qs},
         {&SystemSettings::supportAddress, u"support/address"_qs},
     };
     for (const auto& c : cases) {
