@@ -17,6 +17,6 @@ using FieldWrites = std::vector<std::pair<QString, Value>>;
 // Writes every field, in order, or none: each value is first checked against its field as the
 // table would encode it, and one that the field cannot hold writes nothing, with the reason
 // naming that field in `error`.
-bool storeFields(WorkArea& area, const FieldWrites& writes, QString* error);
+[[nodiscard]] bool storeFields(WorkArea& area, const FieldWrites& writes, QString* error);
 
 }  // namespace talvero

@@ -60,7 +60,7 @@ bool prepareSubfolder(MessageService& m, const QString& path)
         m.status(QStringLiteral("creando carpeta: ") + path, kStatusMs);
     } else {
         m.status(QStringLiteral("modificando carpeta: ") + path, kStatusMs);
-        removeFolder(path);
+        static_cast<void>(removeFolder(path));  // what is left is found just below
     }
     QDir().mkdir(path);
     if (isEmptyFolder(path))
@@ -192,7 +192,8 @@ bool enviarNotasEmail(Session& session, QWidget*)
         m.notice(failedMailCausesText());
     }
 
-    removeFolder(n.subfolder);
+    // A subfolder left behind holds only copies; the next submission empties it first.
+    static_cast<void>(removeFolder(n.subfolder));
     QFile::remove(n.archive);
     return true;
 }
@@ -216,7 +217,7 @@ bool comprimirArchivos(Session& session, QWidget*)
     else
         m.stop(archiveMadeText(n.archive, false));
 
-    removeFolder(n.subfolder);
+    static_cast<void>(removeFolder(n.subfolder));  // emptied by the next submission if left
     return true;
 }
 

@@ -128,7 +128,7 @@ protected:
     void TearDown() override
     {
         ZipBackend::setCurrent(nullptr);
-        removeFolder(m_tmp.path());  // names in another code page included
+        EXPECT_TRUE(removeFolder(m_tmp.path()));  // names in another code page included
     }
 
     void writeFolder(const QJsonObject& extra = {})

@@ -15,12 +15,12 @@ struct CopyResult {
 // Copies the folder's own plain files whose names match the pattern (without regard to
 // case) into `dest`, in the order of their bytes, each with its modification time. Fails
 // when none matches or at the first failed copy; a half-made copy is removed.
-CopyResult copyMatchingFiles(const QString& folder, const QString& pattern, const QString& dest);
+[[nodiscard]] CopyResult copyMatchingFiles(const QString& folder, const QString& pattern, const QString& dest);
 
 // Removes a folder and everything in it. A link is removed, never followed, at the top as
 // inside; anything else of that name (a plain file) stays. True when nothing of that name
 // is left.
-bool removeFolder(const QString& path);
+[[nodiscard]] bool removeFolder(const QString& path);
 
 // True when the path is a folder (not a link to one) that holds nothing.
 bool isEmptyFolder(const QString& path);
