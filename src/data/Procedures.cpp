@@ -9,6 +9,14 @@ struct Band {
     const char16_t* text;
 };
 
+const std::initializer_list<Band> kStandardBands = {
+    {u"it_s0", u"it_s1"}, {u"it_mb0", u"it_s2"}, {u"it_b0", u"it_s3"}, {u"it_r0", u"it_s4"}};
+const std::initializer_list<Band> kClubBands = {{u"it_club1a", u"it_club1"},
+                                                {u"it_club2a", u"it_club2"},
+                                                {u"it_club3a", u"it_club3"},
+                                                {u"it_club4a", u"it_club4"},
+                                                {u"it_club5a", u"it_club5"}};
+
 QString bandText(const Variables& vars, const Decimal& grade, std::initializer_list<Band> bands)
 {
     for (const Band& b : bands) {
@@ -49,18 +57,21 @@ QString niv_(const Variables& vars, const QString& curso)
 
 QString cuali(const Variables& vars, const Decimal& grade)
 {
-    return bandText(vars, grade,
-                    {{u"it_s0", u"it_s1"}, {u"it_mb0", u"it_s2"}, {u"it_b0", u"it_s3"}, {u"it_r0", u"it_s4"}});
+    return bandText(vars, grade, kStandardBands);
 }
 
 QString club_(const Variables& vars, const Decimal& grade)
 {
-    return bandText(vars, grade,
-                    {{u"it_club1a", u"it_club1"},
-                     {u"it_club2a", u"it_club2"},
-                     {u"it_club3a", u"it_club3"},
-                     {u"it_club4a", u"it_club4"},
-                     {u"it_club5a", u"it_club5"}});
+    return bandText(vars, grade, kClubBands);
+}
+
+QStringList qualitativeTexts(const Variables& vars)
+{
+    QStringList out;
+    for (const auto& bands : {kStandardBands, kClubBands})
+        for (const Band& b : bands)
+            out << vars.text(QString::fromUtf16(b.text));
+    return out;
 }
 
 std::optional<QString> termCaption(int tr, int parcial)

@@ -19,6 +19,8 @@ QString niv_(const Variables& vars, WorkAreas& areas);
 
 QString cuali(const Variables& vars, const Decimal& grade);
 QString club_(const Variables& vars, const Decimal& grade);
+// Every text that cuali and club_ can give.
+QStringList qualitativeTexts(const Variables& vars);
 
 // "1er. Quimestre  1er. Parcial" ... ; nullopt outside the table.
 std::optional<QString> termCaption(int tr, int parcial);

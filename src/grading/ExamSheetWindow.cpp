@@ -137,7 +137,7 @@ void ExamSheetWindow::buildGrid()
                                            ? club_(*vars, grade)
                                            : cuali(*vars, grade);
                             },
-                            84, Qt::AlignCenter));
+                            columns::fittingWidth(qualitativeTexts(*vars), 84), Qt::AlignCenter));
     }
     g->addColumns(std::move(cols));
 
