@@ -813,4 +813,15 @@ TEST_F(SheetFrameTest, LegendsOneAtATimeAndTheBehaviourLegendWithItsCells)
     EXPECT_FALSE(legend->isVisible());
 }
 
+// Showing the behaviour legend moves nothing else: its line is kept while it is hidden.
+TEST_F(SheetFrameTest, TheBehaviourLegendKeepsItsLineWhileHidden)
+{
+    build();
+    const QRect gridHidden = frame->grid()->geometry();
+    frame->grid()->focusColumn(1);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(legend->isVisible());
+    EXPECT_EQ(frame->grid()->geometry(), gridHidden);
+}
+
 }  // namespace
