@@ -50,8 +50,8 @@ namespace {
 const QSize kScreen(1366, 728);
 
 // One class, one assignment per form of the class buttons, the longest values in the fields
-// (grades 10.00, three-digit absence counts, the widest qualitative text), and more than a
-// thousand students, so that the row numbers have four digits.
+// (grades 10.00, three-digit absence counts, every qualitative and year-result text), and
+// more than a thousand students, so that the row numbers have four digits.
 const char* kWriter = R"PY(
 import os, sys
 sys.path.insert(0, os.path.join(sys.argv[1], 'tools'))
@@ -71,6 +71,7 @@ def grades(i, rnd):
         elif f.length == 1 and f.name not in ('paral', 'cuan'):
             r[f.name] = 'E'
     r['cuan'] = 'S' if i % 3 == 0 else ''
+    r['suple_n'] = 'SR '[i % 3]
     return r
 fixtures.write_teacher_folder(sys.argv[2], assignments=assignments, students_per_class=1005, grades=grades,
                               icons=True)
