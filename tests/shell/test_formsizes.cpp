@@ -265,6 +265,7 @@ protected:
         QCoreApplication::processEvents();
         Cuts cuts;
         cuts.check(&form);
+        form.hide();  // its boxes lose the focus while the form is whole
         return cuts.found;
     }
 
