@@ -1,9 +1,11 @@
 // Tab out of a grade cell of the partial grade sheet, and out of a slot cell of an input
-// sheet, in a real window on the offscreen platform: a class of 45 students opened as the
-// panel's "Ingreso de Notas" opens it, a grade typed, then the time from the Tab key event
-// until the sheet's grid has been painted again.
+// sheet, in a real window maximised on a full-HD screen (see WindowBench.h): a class of 45
+// students opened as the panel's "Ingreso de Notas" opens it, a grade typed, then the time
+// from the Tab key event until the sheet has been painted and has settled. Also Tab into and
+// out of the behaviour column "Comp." with nothing typed.
 
 #include "BenchInput.h"
+#include "PaintClock.h"
 #include "StartedProgram.h"
 #include "grading/DetailSheetWindow.h"
 #include "grading/PartialSheetWindow.h"
@@ -16,11 +18,13 @@
 #include "shell/ClassOpeningRun.h"
 #include "shell/MainWindow.h"
 #include "shell/StartUp.h"
+#include "WindowBench.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -57,37 +61,121 @@ void onOpenClass(benchmark::State& state, const std::function<void(Session&, int
     });
 }
 
-// Types a grade into `column` of one student after the other and times each Tab out of the
-// cell until the grid's next paint; the last value typed must be in `field`. Returns the
-// number of Tabs.
-int tabOutRowByRow(benchmark::State& state, QDialog& sheet, Grid* grid, int column, const QString& field)
+// Shows the sheet maximised and active, as the teacher has it.
+bool showSheet(QDialog& sheet)
 {
-    // A laptop's screen rather than the offscreen platform's small one.
-    sheet.setWindowState(Qt::WindowNoState);
-    sheet.resize(1366, 768);
     sheet.show();
     sheet.activateWindow();
+    if (!QTest::qWaitForWindowExposed(&sheet))
+        return false;
     for (int i = 0; i < 1000 && QApplication::activeWindow() != &sheet; ++i)
         QCoreApplication::processEvents();
-    GridView* view = grid->view();
-    PaintCounter counter;
-    view->viewport()->installEventFilter(&counter);
-    QCoreApplication::processEvents();
+    return QApplication::activeWindow() == &sheet;
+}
 
+// Times one Tab from the focus widget until the sheet has been painted and has settled; the
+// figures go to `painted` and `settled`. False, with the state's error, when nothing was painted.
+bool timedTab(benchmark::State& state, PaintClock& clock, std::vector<double>& painted, std::vector<double>& settled)
+{
+    clock.start();
+    key(Qt::Key_Tab);
+    if (!clock.untilPainted()) {
+        state.SkipWithError("the sheet was not painted after Tab");
+        return false;
+    }
+    clock.untilSettled();
+    painted.push_back(clock.paintedMs());
+    settled.push_back(clock.settledMs());
+    state.SetIterationTime(clock.settledMs() / 1000);
+    return true;
+}
+
+void reportMedians(benchmark::State& state, const std::vector<double>& painted, const std::vector<double>& settled)
+{
+    state.counters["painted_median_ms"] = median(painted);
+    state.counters["settled_median_ms"] = median(settled);
+}
+
+// Selects `cell` with a click and lets the sheet settle, untimed.
+void selectCell(Grid* grid, PaintClock& clock, const QModelIndex& cell)
+{
+    GridView* view = grid->view();
+    view->scrollTo(cell);
+    click(view->viewport(), view->visualRect(cell).center());
+    clock.start();
+    clock.untilSettled();
+}
+
+// Types a grade into `column` of one student after the other and times each Tab out of the
+// cell; the last value typed must be in `field`. Returns the number of Tabs.
+int tabOutRowByRow(benchmark::State& state, QDialog& sheet, Grid* grid, int column, const QString& field)
+{
+    if (!showSheet(sheet)) {
+        state.SkipWithError("the sheet was not shown");
+        return 0;
+    }
+    PaintClock clock([&sheet](QWidget* window) { return window == &sheet; });
+    std::vector<double> painted, settled;
     int row = 0;
     const QString typed[] = {QStringLiteral("5.5"), QStringLiteral("9.5")};
     for (auto _ : state) {
         const QModelIndex cell = grid->model()->index(row % kStudents, column);
-        if (!timedTabOut(state, grid, counter, cell, typed[row++ % 2]))
+        selectCell(grid, clock, cell);
+        typeGrade(typed[row++ % 2]);
+        QCoreApplication::processEvents();
+        if (!grid->delegate()->openEditor()) {
+            state.SkipWithError("nothing was being typed");
+            break;
+        }
+        if (!timedTab(state, clock, painted, settled))
             break;
     }
-    view->viewport()->removeEventFilter(&counter);
+    reportMedians(state, painted, settled);
     // The last Tab stored what was typed.
     const Decimal stored = grid->source()->value((row - 1) % kStudents + 1, field).asNumber();
     if (row > 0 && stored != *Decimal::parse(typed[(row - 1) % 2]))
         state.SkipWithError("the typed grade was not stored");
     return row;
 }
+
+// Tab from `from` (nothing typed) in one row after the other; `into` tells whether the Tab
+// must have gone into the behaviour column or out of it.
+void tabAtBehaviourColumn(benchmark::State& state, int from, bool into)
+{
+    onOpenClass(state, [&](Session& s, int term, int partial) {
+        PartialSheetWindow sheet(s, term, partial);
+        if (!showSheet(sheet)) {
+            state.SkipWithError("the sheet was not shown");
+            return;
+        }
+        Grid* grid = sheet.grid();
+        PaintClock clock([&sheet](QWidget* window) { return window == &sheet; });
+        std::vector<double> painted, settled;
+        int row = 0;
+        for (auto _ : state) {
+            selectCell(grid, clock, grid->model()->index(row++ % kStudents, from));
+            if (!timedTab(state, clock, painted, settled))
+                break;
+            if ((grid->view()->currentIndex().column() == PartialSheetWindow::ColLetter) != into) {
+                state.SkipWithError("Tab went elsewhere");
+                break;
+            }
+        }
+        reportMedians(state, painted, settled);
+    });
+}
+
+void BM_TabIntoBehaviourColumn(benchmark::State& state)
+{
+    tabAtBehaviourColumn(state, PartialSheetWindow::ColRef3, true);
+}
+BENCHMARK(BM_TabIntoBehaviourColumn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+
+void BM_TabOutOfBehaviourColumn(benchmark::State& state)
+{
+    tabAtBehaviourColumn(state, PartialSheetWindow::ColLetter, false);
+}
+BENCHMARK(BM_TabOutOfBehaviourColumn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
 void BM_TabOutOfGradeCell(benchmark::State& state)
 {
@@ -96,7 +184,7 @@ void BM_TabOutOfGradeCell(benchmark::State& state)
         tabOutRowByRow(state, sheet, sheet.grid(), PartialSheetWindow::ColIns1, QStringLiteral("nota111"));
     });
 }
-BENCHMARK(BM_TabOutOfGradeCell)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TabOutOfGradeCell)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
 
 // The same in the first input's sheet: Tab out of slot 2 stores the slot, caps the row's
 // slots, stores their average and clears the partial grade.
@@ -113,17 +201,11 @@ void BM_TabOutOfSlotCell(benchmark::State& state)
             state.SkipWithError("the slot rule did not run");
     });
 }
-BENCHMARK(BM_TabOutOfSlotCell)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TabOutOfSlotCell)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return talvero::bench::windowBenchMain(argc, argv);
 }

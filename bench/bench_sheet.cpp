@@ -1,11 +1,13 @@
 // What the teacher waits for between a click on "Ingreso de Notas" in the panel and the
 // partial grade sheet painted (or on "Ingreso Promedio" and the direct-average form painted,
 // or on the partial grade sheet's "Insumo 1" and the input sheet painted),
-// for a class of 45 students, in real windows on the offscreen platform (a full-HD screen
-// unless QT_QPA_PLATFORM names another), and then from Esc to the form closed. The fixture
+// and settled, for a class of 45 students, in real windows maximised on a full-HD screen
+// (see WindowBench.h), and then from Esc to the form closed. The fixture
 // folder (with the pictures) is written once by tools/fixtures.py.
 
+#include "PaintClock.h"
 #include "StartedProgram.h"
+#include "WindowBench.h"
 #include "grading/PartialSheetWindow.h"
 #include "platform/services/MessageService.h"
 #include "platform/services/Session.h"
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -46,42 +49,6 @@ fixtures.write_teacher_folder(sys.argv[2], assignments=[a], students_per_class=i
                               grades=fixtures.slot_grades(1, 1, slots=4), icons=True)
 )PY";
 
-// Stops the clock at the end of the first paint of a grade sheet and closes the sheet.
-class FirstPaint : public QObject {
-public:
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point start;
-    Clock::time_point painted;
-    Clock::duration closing{};  // Esc: the form's closing steps, until it is gone
-    bool seen = false;
-    int rowsShown = 0;
-    QString form = QStringLiteral("nota");  // the forms watched: their names begin so
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        if (seen || event->type() != QEvent::Paint)
-            return false;
-        auto* widget = qobject_cast<QWidget*>(object);
-        auto* sheet = widget ? qobject_cast<QDialog*>(widget->window()) : nullptr;
-        if (!sheet || !sheet->objectName().startsWith(form))
-            return false;
-        seen = true;
-        // Every widget of the window is painted in this pass; the timer fires after it.
-        QTimer::singleShot(0, sheet, [this, sheet] {
-            painted = Clock::now();
-            if (const auto* table = sheet->findChild<QTableView*>()) {
-                const int last = table->rowAt(table->viewport()->height() - 1);
-                rowsShown = last < 0 ? table->model()->rowCount() : last + 1;
-            }
-            const Clock::time_point esc = Clock::now();
-            sheet->reject();
-            closing += Clock::now() - esc;
-        });
-        return false;
-    }
-};
-
 void click(QWidget* w)
 {
     const QPointF at = QRectF(w->rect()).center();
@@ -92,28 +59,44 @@ void click(QWidget* w)
     QApplication::sendEvent(w, &release);
 }
 
-// Times clicks on `button` until the first paint of the form it runs (whose name begins with
-// `form`), one iteration a click.
+// Times clicks on `button` until the form it runs (whose name begins with `form`) is painted
+// and then settled, one iteration a click; the iteration's time is the settled one. The form
+// is closed with Esc's rule once settled.
 void timeToFirstPaint(benchmark::State& state, QPushButton* button, const QString& form)
 {
-    FirstPaint watch;
-    watch.form = form;
-    qApp->installEventFilter(&watch);
+    bench::PaintClock clock(
+        [&form](QWidget* window) { return qobject_cast<QDialog*>(window) && window->objectName().startsWith(form); });
+    std::vector<double> painted, settled;
+    double closingMs = 0;
+    int rowsShown = 0;
+    clock.afterFirstPaint = [&](QWidget* window) {
+        clock.untilSettled();
+        painted.push_back(clock.paintedMs());
+        settled.push_back(clock.settledMs());
+        auto* sheet = static_cast<QDialog*>(window);
+        if (const auto* table = sheet->findChild<QTableView*>()) {
+            const int last = table->rowAt(table->viewport()->height() - 1);
+            rowsShown = last < 0 ? table->model()->rowCount() : last + 1;
+        }
+        const auto esc = bench::PaintClock::Clock::now();
+        sheet->reject();
+        closingMs += std::chrono::duration<double, std::milli>(bench::PaintClock::Clock::now() - esc).count();
+    };
     for (auto _ : state) {
-        watch.seen = false;
-        watch.start = FirstPaint::Clock::now();
+        const size_t before = settled.size();
+        clock.start();
         click(button);
-        if (!watch.seen) {
+        if (settled.size() == before) {
             state.SkipWithError("no sheet was painted");
             break;
         }
-        state.SetIterationTime(std::chrono::duration<double>(watch.painted - watch.start).count());
+        state.SetIterationTime(settled.back() / 1000);
         QCoreApplication::processEvents();
     }
-    qApp->removeEventFilter(&watch);
-    state.counters["rows_shown"] = watch.rowsShown;
-    state.counters["esc_to_closed_ms"] = std::chrono::duration<double, std::milli>(watch.closing).count()
-                                         / double(state.iterations());
+    state.counters["painted_median_ms"] = bench::median(painted);
+    state.counters["settled_median_ms"] = bench::median(settled);
+    state.counters["rows_shown"] = rowsShown;
+    state.counters["esc_to_closed_ms"] = closingMs / double(std::max<size_t>(1, settled.size()));
 }
 
 void BM_ButtonToFormPainted(benchmark::State& state, const char* caption)
@@ -122,6 +105,8 @@ void BM_ButtonToFormPainted(benchmark::State& state, const char* caption)
                               [&](Session& session, MainWindow& window, MessageRecorder& messages) {
                                   TeacherPanel panel(session, &window);
                                   panel.show();
+                                  if (!QTest::qWaitForWindowExposed(&panel))
+                                      state.SkipWithError("the panel was not shown");
                                   timeToFirstPaint(state, panel.button(QString::fromLatin1(caption)),
                                                    QStringLiteral("nota"));
                                   if (!messages.boxes.empty())
@@ -153,6 +138,7 @@ void BM_InsumoToInputSheetPainted(benchmark::State& state)
                 ran = true;
                 PartialSheetWindow sheet(s, term, partial, &window);
                 sheet.show();
+                sheet.activateWindow();
                 for (int i = 0; i < 1000 && QApplication::activeWindow() != &sheet; ++i)
                     QCoreApplication::processEvents();
                 timeToFirstPaint(state, sheet.button(QStringLiteral("Insumo 1")), QStringLiteral("nota-i"));
@@ -176,6 +162,7 @@ void BM_PrintButtonToPreviewPainted(benchmark::State& state)
                 ran = true;
                 PartialSheetWindow sheet(s, term, partial, &window);
                 sheet.show();
+                sheet.activateWindow();
                 for (int i = 0; i < 1000 && QApplication::activeWindow() != &sheet; ++i)
                     QCoreApplication::processEvents();
                 timeToFirstPaint(state, sheet.button(QStringLiteral("Notas, Comportam.")), QStringLiteral("d_nota"));
@@ -191,20 +178,5 @@ BENCHMARK(BM_PrintButtonToPreviewPainted)->Unit(benchmark::kMillisecond)->UseMan
 
 int main(int argc, char** argv)
 {
-    // A full-HD screen, where the maximised sheet shows every student of the class.
-    QTemporaryDir screenDir;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        const QString config = screenDir.filePath(QStringLiteral("screen.json"));
-        QFile f(config);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(R"({"screens": [{"name": "fullhd", "x": 0, "y": 0, "width": 1920, "height": 1080,
-                        "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-        f.close();
-        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
-    }
-    QApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return talvero::bench::windowBenchMain(argc, argv);
 }

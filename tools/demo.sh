@@ -9,5 +9,10 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD" -j"$(nproc)" --target talvero
 rm -rf demo
 /usr/bin/python3 tools/fixtures.py demo --out demo >/dev/null
+# Exports are opened by the desktop's handler for .xlsx files: the spreadsheet application.
+XLSX=application/vnd.openxmlformats-officedocument.spreadsheetml.sheet
+if [ -z "$(xdg-mime query default "$XLSX" 2>/dev/null)" ] && [ -f /usr/share/applications/libreoffice-calc.desktop ]; then
+  xdg-mime default libreoffice-calc.desktop "$XLSX"
+fi
 cd demo
 exec "../$BUILD/src/app/talvero"

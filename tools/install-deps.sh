@@ -14,7 +14,8 @@ PKGS=(
   zip unzip poppler-utils openssl ca-certificates locales
   cups cups-client cups-ipp-utils printer-driver-cups-pdf
   xvfb xauth xdotool x11-utils imagemagick dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
-  libreoffice-calc-nogui
+  fonts-liberation2
+  libreoffice-calc xdg-utils desktop-file-utils file shared-mime-info
 )
 missing=()
 for p in "${PKGS[@]}"; do

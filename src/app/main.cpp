@@ -56,6 +56,7 @@ int main(int argc, char** argv)
     qInstallMessageHandler(previous);
     std::fputs(g_displayNotes.constData(), stderr);
     QApplication::setQuitOnLastWindowClosed(false);
+    talvero::StartUp::useProgramFont();
     QTranslator spanish;
     if (spanish.load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&spanish);

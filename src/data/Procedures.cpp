@@ -70,6 +70,15 @@ std::span<const ScaleBand> clubScale()
     return kClub;
 }
 
+QStringList qualitativeTexts(const Variables& vars)
+{
+    QStringList out;
+    for (const auto bands : {standardScale(), clubScale()})
+        for (const ScaleBand& b : bands)
+            out << vars.text(QString::fromUtf16(b.text));
+    return out;
+}
+
 std::optional<QString> termCaption(int tr, int parcial)
 {
     static const char16_t* const terms[] = {u"1er. Quimestre", u"2do. Quimestre"};

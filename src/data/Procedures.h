@@ -21,6 +21,8 @@ QString niv_(const Variables& vars, WorkAreas& areas);
 
 QString cuali(const Variables& vars, const Decimal& grade);
 QString club_(const Variables& vars, const Decimal& grade);
+// Every text that cuali and club_ can give.
+QStringList qualitativeTexts(const Variables& vars);
 
 // A band of a qualitative scale: a grade of at least the setting `bound` (and below every
 // earlier band) gives the setting `text`.

@@ -48,9 +48,6 @@ DirectAverageWindow::DirectAverageWindow(Session& session, int term, int partial
     buildGrid();
     buildSide();
     m_behaviourLegend = addBehaviourLegend({ColLetter});
-    QSizePolicy keep = m_behaviourLegend->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    m_behaviourLegend->setSizePolicy(keep);
     m_behaviourLegend->setFixedHeight(kLegendHeight);
     // The caption is the panel's too; the form's own term and partial tell them apart.
     setAccessibleName(m_termLabel->text() + QStringLiteral("  ") + m_partialLabel->text());

@@ -138,7 +138,7 @@ void ExamSheetWindow::buildGrid()
                                 const Decimal grade = table->value(r, termField(1)).asNumber();
                                 return isClubSubject(*table, r) ? club_(*vars, grade) : cuali(*vars, grade);
                             },
-                            84, Qt::AlignCenter));
+                            columns::fittingWidth(qualitativeTexts(*vars), 84), Qt::AlignCenter));
     }
     g->addColumns(std::move(cols));
 

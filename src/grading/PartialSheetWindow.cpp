@@ -96,7 +96,7 @@ void PartialSheetWindow::buildGrid()
                 return QString();
             return isClubSubject(*table, recno) ? club_(*vars, grade) : cuali(*vars, grade);
         },
-        88, Qt::AlignCenter));
+        columns::fittingWidth(qualitativeTexts(*vars), 88), Qt::AlignCenter));
     cols.push_back(columns::letter(QStringLiteral("Ambiente físico"), componentField(t, p, 1), false, 72));
     cols.push_back(columns::letter(QStringLiteral("Relaciones interpers."), componentField(t, p, 2), false, 84));
     cols.push_back(columns::letter(QStringLiteral("Comp."), letterField(t, p), false));
@@ -111,6 +111,8 @@ void PartialSheetWindow::buildGrid()
     g->addGroup(ColUnjustified, ColJustified, QStringLiteral("Faltas"));
     auto* header = g->view()->horizontalHeader();
     header->setMinimumHeight(2 * header->fontMetrics().height() + 8);
+    // The names take the width that the other columns leave in the window.
+    header->setSectionResizeMode(ColName, QHeaderView::Stretch);
 }
 
 void PartialSheetWindow::buildButtons()

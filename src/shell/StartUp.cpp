@@ -8,8 +8,9 @@
 #include "platform/services/SpreadsheetHandOver.h"
 #include "shell/MainWindow.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDate>
+#include <QFont>
 
 namespace talvero {
 
@@ -26,6 +27,13 @@ StartUp::StartUp(Session& session, MainWindow& window, TeacherPanel::Actions act
         m_quit = true;
         QCoreApplication::exit(0);
     });
+}
+
+void StartUp::useProgramFont()
+{
+    QFont font(QStringLiteral("Liberation Sans"), 9);
+    font.setStyleHint(QFont::SansSerif);
+    QApplication::setFont(font);
 }
 
 QString StartUp::sectionName(WorkArea& sections, const QString& codExt)

@@ -24,6 +24,10 @@ public:
     // Runs a form in place of the teacher panel; the program ends when it closes.
     int runForm(const NamedForm& form);
 
+    // The program's font, the one the forms' sizes were drawn for: Liberation Sans (Arial's
+    // metrics), 9 points. Set once, before the first window.
+    static void useProgramFont();
+
     // The section name for a section code: nom_ext of the first record of the area whose
     // cod_ext begins with the code as stored, or "..." when none does. Leaves the area there.
     static QString sectionName(WorkArea& sections, const QString& codExt);

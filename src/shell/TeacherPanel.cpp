@@ -75,7 +75,7 @@ TeacherPanel::TeacherPanel(Session& session, QWidget* parent, Actions actions)
         p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
         m_grid->setPalette(p);
     }
-    const int widths[] = {60, 110, 80, 50, 220, 220};
+    const int widths[] = {60, 110, 80, 50, 230, 220};
     for (int c = 0; c < m_model->columnCount(); ++c)
         m_grid->setColumnWidth(c, widths[c]);
     m_grid->setMinimumSize(780, 200);

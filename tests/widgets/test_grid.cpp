@@ -824,4 +824,35 @@ TEST_F(SheetFrameTest, LegendsOneAtATimeAndTheBehaviourLegendWithItsCells)
     EXPECT_FALSE(legend->isVisible());
 }
 
+// Showing the behaviour legend moves nothing else: its line is kept while it is hidden.
+TEST_F(SheetFrameTest, TheBehaviourLegendKeepsItsLineWhileHidden)
+{
+    build();
+    const QRect gridHidden = frame->grid()->geometry();
+    frame->grid()->focusColumn(1);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(legend->isVisible());
+    EXPECT_EQ(frame->grid()->geometry(), gridHidden);
+}
+
+// The focus coming into the grid from another control (a button, the window opening)
+// repaints the current cell's row, not the whole grid with its headers.
+TEST_F(GridTest, TakingTheFocusFromAButtonRepaintsOnlyTheCurrentRow)
+{
+    focusCell(2, 1);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(button->hasFocus());
+    QCoreApplication::processEvents();
+    PaintLog cells, headers;
+    grid->view()->viewport()->installEventFilter(&cells);
+    grid->view()->horizontalHeader()->viewport()->installEventFilter(&headers);
+    grid->view()->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    const QRect current = grid->view()->visualRect(grid->view()->currentIndex());
+    const QRect row(0, current.top(), grid->view()->viewport()->width(), current.height());
+    EXPECT_FALSE(cells.painted.isEmpty());
+    EXPECT_TRUE(row.contains(cells.painted.boundingRect())) << cells.painted.boundingRect().height();
+    EXPECT_TRUE(headers.painted.isEmpty());
+}
+
 }  // namespace

@@ -4,6 +4,12 @@
 #include "data/Table.h"
 #include "data/WorkAreas.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QStyle>
+
+#include <algorithm>
+
 namespace talvero::columns {
 
 namespace {
@@ -65,6 +71,17 @@ GridColumn computed(QString header, std::function<QString(int recno)> text, int 
     c.width = width;
     c.alignment = alignment;
     return c;
+}
+
+int fittingWidth(const QStringList& texts, int designed)
+{
+    // A cell's text keeps the focus frame's margin and one pixel on either side.
+    const QFontMetrics metrics(QApplication::font());
+    const int margin = 2 * (QApplication::style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    int width = designed;
+    for (const QString& text : texts)
+        width = std::max(width, metrics.horizontalAdvance(text) + margin);
+    return width;
 }
 
 }  // namespace talvero::columns

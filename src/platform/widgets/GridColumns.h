@@ -4,6 +4,8 @@
 
 #include "platform/widgets/GridColumn.h"
 
+#include <QStringList>
+
 namespace talvero {
 
 class WorkArea;
@@ -25,6 +27,10 @@ GridColumn absence(QString header, QString field, bool editable = true, int widt
 // Text computed from the row's record number; never takes the focus.
 GridColumn computed(QString header, std::function<QString(int recno)> text, int width,
                     Qt::Alignment alignment = Qt::AlignVCenter | Qt::AlignRight);
+
+// A width of at least `designed` pixels in which each of `texts` is shown whole in the
+// program's font.
+int fittingWidth(const QStringList& texts, int designed);
 
 }  // namespace columns
 }  // namespace talvero

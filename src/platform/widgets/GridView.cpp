@@ -132,12 +132,32 @@ bool GridView::eventFilter(QObject* object, QEvent* event)
 // the base view repaints all of itself on every change of focus.
 void GridView::focusInEvent(QFocusEvent* event)
 {
-    if (!std::exchange(m_focusFromEditor, false) || !currentIndex().isValid()) {
+    const bool fromEditor = std::exchange(m_focusFromEditor, false);
+    if (!currentIndex().isValid()) {
         QTableView::focusInEvent(event);
         return;
     }
-    setAttribute(Qt::WA_InputMethodEnabled, currentIndex().flags() & Qt::ItemIsEditable);
+    if (fromEditor) {
+        setAttribute(Qt::WA_InputMethodEnabled, currentIndex().flags() & Qt::ItemIsEditable);
+        update(currentIndex());
+        return;
+    }
+    // Coming from elsewhere (the window opening or a button) the current cell alone changes
+    // look too: the base view and its frame would repaint the whole grid, headers included.
+    holdingUpdates([&] { QTableView::focusInEvent(event); });
     update(currentIndex());
+}
+
+void GridView::holdingUpdates(const std::function<void()>& step)
+{
+    QWidget* cells = viewport();
+    const bool viewHeld = testAttribute(Qt::WA_UpdatesDisabled);
+    const bool cellsHeld = cells->testAttribute(Qt::WA_UpdatesDisabled);
+    setAttribute(Qt::WA_UpdatesDisabled, true);
+    cells->setAttribute(Qt::WA_UpdatesDisabled, true);
+    step();
+    cells->setAttribute(Qt::WA_UpdatesDisabled, cellsHeld);
+    setAttribute(Qt::WA_UpdatesDisabled, viewHeld);
 }
 
 bool GridView::viewportEvent(QEvent* event)
@@ -157,11 +177,7 @@ void GridView::focusOutEvent(QFocusEvent* event)
     }
     // Leaving for a button or another window changes the look of the current cell alone (its
     // focus frame); the base view would repaint every cell.
-    QWidget* cells = viewport();
-    const bool held = cells->testAttribute(Qt::WA_UpdatesDisabled);
-    cells->setAttribute(Qt::WA_UpdatesDisabled, true);
-    QTableView::focusOutEvent(event);
-    cells->setAttribute(Qt::WA_UpdatesDisabled, held);
+    holdingUpdates([&] { QTableView::focusOutEvent(event); });
     update(currentIndex());
 }
 

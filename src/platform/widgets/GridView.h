@@ -36,6 +36,8 @@ protected:
 private:
     // The first column from `from` on, in steps of `step`, that can take the focus; -1 when none.
     int nextFocusableColumn(int from, int step) const;
+    // Runs `step` with the view's and its cells' repaints held (dropped, not deferred).
+    void holdingUpdates(const std::function<void()>& step);
 
     bool m_focusFromEditor = false;  // the focus is coming back from a cell's editor
 };

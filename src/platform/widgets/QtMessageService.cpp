@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QSpacerItem>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -108,6 +111,18 @@ QString QtMessageService::displayText(const QString& text)
     return t;
 }
 
+void QtMessageService::keepTitleWhole(QMessageBox& box)
+{
+    // The title bar holds the window's icon and three buttons beside the title, which may be
+    // drawn bold: a short text would leave too little room for it.
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int width = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + kTitleBarRoom;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
+
 MsgAnswer QtMessageService::show(const MessageBox& desc)
 {
     QWidget* parent = QApplication::activeModalWidget();
@@ -133,6 +148,7 @@ MsgAnswer QtMessageService::show(const MessageBox& desc)
     }
     for (QAbstractButton* b : box.buttons())
         b->setAccessibleName(b->text().remove(QLatin1Char('&')));
+    keepTitleWhole(box);
 
     bool timedOut = false;
     QTimer timer;

@@ -10,6 +10,7 @@
 
 class QFrame;
 class QLabel;
+class QMessageBox;
 class QObject;
 class QTimer;
 class QWidget;
@@ -37,7 +38,11 @@ public:
     // is painted when it is over (or with the next text after it).
     static constexpr int kFrameMs = 16;
 
+    // Room that a box keeps beside its title: the window's icon and three title-bar buttons.
+    static constexpr int kTitleBarRoom = 4 * 24 + 16;
+
 private:
+    static void keepTitleWhole(QMessageBox& box);
     void makeStatusWindow();
     void keepOverActiveWindow();
     void placeStatus();

@@ -239,6 +239,10 @@ QString SheetFrame::behaviourLegendText()
 QLabel* SheetFrame::addBehaviourLegend(std::vector<int> columns)
 {
     auto* legend = new QLabel(behaviourLegendText(), this);
+    // Its line stays while it is hidden: showing it moves nothing else in the window.
+    QSizePolicy keep = legend->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    legend->setSizePolicy(keep);
     m_legends->insertWidget(0, legend);
     legend->hide();
     auto behaviour = [columns = std::move(columns)](int column) {

@@ -95,7 +95,8 @@ public:
     // A legend under the body; of the legends added so, one is shown at a time.
     QLabel* addLegend(const QString& text);
     void showLegend(QLabel* legend);
-    // The behaviour legend, hidden but while a cell of one of these grid columns has the focus.
+    // The behaviour legend, hidden but while a cell of one of these grid columns has the focus;
+    // its line is kept while it is hidden.
     QLabel* addBehaviourLegend(std::vector<int> columns);
     static QString behaviourLegendText();
     // The standard scale's legend.
