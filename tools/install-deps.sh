@@ -14,7 +14,7 @@ PKGS=(
   zip unzip poppler-utils openssl ca-certificates locales
   cups cups-client cups-ipp-utils printer-driver-cups-pdf
   xvfb xauth xdotool x11-utils imagemagick dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
-  fonts-liberation2
+  fonts-liberation2 openbox
   libreoffice-calc xdg-utils desktop-file-utils file shared-mime-info
 )
 missing=()

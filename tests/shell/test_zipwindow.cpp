@@ -198,6 +198,21 @@ TEST_F(ZipWindowTest, ArchiveNameAndPasswordAreOneValueOnBothPages)
     EXPECT_EQ(passUnpack->echoMode(), QLineEdit::Password);
 }
 
+// A window destroyed while shown, the typing in an archive box: the box's leave reaches no
+// half-destroyed window (the sanitizer build sees such a call).
+TEST_F(ZipWindowTest, DestroyedWithTheFocusInAnArchiveBox)
+{
+    ZipManagerWindow& w = open();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* destino = control<QLineEdit>(kCompression, u"txtDestinoZip"_qs);
+    destino->setFocus();
+    QTest::keyClicks(destino, u"copia.zip"_qs);
+    ASSERT_TRUE(destino->hasFocus());
+    m_window.reset();
+}
+
 TEST_F(ZipWindowTest, PickingAnEntrySetsTheArchiverAtOnce)
 {
     ZipManagerWindow& w = open();

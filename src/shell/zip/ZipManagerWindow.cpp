@@ -133,6 +133,14 @@ ZipManagerWindow::ZipManagerWindow(Session& session, QWidget* parent, Dialogs di
     m_destino->setFocus();
 }
 
+ZipManagerWindow::~ZipManagerWindow()
+{
+    // A box that has the focus still reports its leave while the base class removes it.
+    for (QLineEdit* box : {m_destino, m_origen})
+        if (box)
+            box->disconnect(this);
+}
+
 QPushButton* ZipManagerWindow::makeDots(const QString& name, QWidget* parent, const QString& tooltip)
 {
     QPushButton* b = makeButton(QStringLiteral("..."), QString(), QString(), parent);

@@ -34,6 +34,7 @@ public:
     static Dialogs qtDialogs();
 
     explicit ZipManagerWindow(Session& session, QWidget* parent = nullptr, Dialogs dialogs = qtDialogs());
+    ~ZipManagerWindow() override;
 
     ZipArchiver Zip1;
 
