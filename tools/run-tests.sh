@@ -3,15 +3,15 @@
 # clang, the address and the undefined-behaviour sanitizers, and runs every test again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-banner "Packages"
-bash tools/install-deps.sh
-BUILD=${BUILD_DIR:-build}
-SANITIZE_BUILD=${SANITIZE_BUILD_DIR:-build-san}
-
 # A line in the log that says which build the lines below it belong to.
 banner() {
   printf '\n==================== %s ====================\n' "$*"
 }
+
+banner "Packages"
+bash tools/install-deps.sh
+BUILD=${BUILD_DIR:-build}
+SANITIZE_BUILD=${SANITIZE_BUILD_DIR:-build-san}
 
 # Runs the whole suite of a build folder; a skipped test counts as a failure, except the
 # reference-file tests when that folder is absent.
