@@ -1,5 +1,7 @@
 #include "platform/services/Mail.h"
 
+#include "platform/services/LazyLibrary.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +17,15 @@
 namespace talvero {
 
 namespace {
+
+// clang-format off
+#define TALVERO_CURL_FUNCTIONS(X) \
+    X(curl_easy_init) X(curl_easy_cleanup) X(curl_easy_setopt) X(curl_easy_getinfo) X(curl_easy_perform) \
+    X(curl_easy_strerror) X(curl_slist_append) X(curl_slist_free_all)
+// clang-format on
+
+// The mail library, opened at the first mail.
+TALVERO_LAZY_LIBRARY(CurlFunctions, curlApi, curlLibrary, TALVERO_CURL_LIBRARY, TALVERO_CURL_FUNCTIONS)
 
 struct MailError {
     long number = 0;
@@ -145,10 +156,10 @@ QString failureText(CURLcode rc, const QString& technical, const QString& host)
 }
 
 struct CurlDeleter {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+    void operator()(CURL* c) const { curlApi().curl_easy_cleanup(c); }
 };
 struct SlistDeleter {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+    void operator()(curl_slist* l) const { curlApi().curl_slist_free_all(l); }
 };
 
 // Configures the connection, builds the message and sends it. The curl objects
@@ -164,7 +175,9 @@ std::optional<MailError> send(MessageService& messages, const SystemSettings& se
         return MailError{CURLE_URL_MALFORMAT, __LINE__,
                          QStringLiteral("Puerto de correo no válido: ") + withoutCrLf(mail.port)};
 
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curlLibrary().isOpen())
+        return MailError{CURLE_FAILED_INIT, __LINE__, curlLibrary().error()};
+    std::unique_ptr<CURL, CurlDeleter> curl(curlApi().curl_easy_init());
     if (!curl)
         return MailError{CURLE_FAILED_INIT, __LINE__, QStringLiteral("No se pudo iniciar el envío de correo")};
     CURL* c = curl.get();
@@ -173,19 +186,19 @@ std::optional<MailError> send(MessageService& messages, const SystemSettings& se
                            + QByteArray::number(*port);
     const QByteArray user = mail.user.toUtf8();
     QByteArray password = mail.password.toUtf8();
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curlApi().curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    curlApi().curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curlApi().curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     // Port 465: TLS from the first byte; any other port: STARTTLS or no mail at all.
-    curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 120L);
+    curlApi().curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    curlApi().curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curlApi().curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curlApi().curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
+    curlApi().curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+    curlApi().curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curlApi().curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
+    curlApi().curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curlApi().curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 120L);
 
     // The system's store, plus the extra CA file of the settings when one is set.
     QByteArray caBlob;
@@ -195,7 +208,7 @@ std::optional<MailError> send(MessageService& messages, const SystemSettings& se
             return MailError{CURLE_SSL_CACERT_BADFILE, __LINE__,
                              QStringLiteral("No se puede leer el archivo de certificados: ") + settings.caFile};
         char* systemBundle = nullptr;
-        curl_easy_getinfo(c, CURLINFO_CAINFO, &systemBundle);
+        curlApi().curl_easy_getinfo(c, CURLINFO_CAINFO, &systemBundle);
         if (systemBundle) {
             QFile sys(QFile::decodeName(systemBundle));
             if (sys.open(QIODevice::ReadOnly))
@@ -203,7 +216,7 @@ std::optional<MailError> send(MessageService& messages, const SystemSettings& se
         }
         caBlob += extra.readAll();
         curl_blob blob{caBlob.data(), size_t(caBlob.size()), CURL_BLOB_COPY};
-        curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
+        curlApi().curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
     }
 
     messages.status(QStringLiteral("configurando envio  "));
@@ -235,20 +248,21 @@ std::optional<MailError> send(MessageService& messages, const SystemSettings& se
 
     Upload upload{buildMimeMessage(from, to, mail.subject, mail.body, attachmentName, attachment)};
     const QByteArray envelopeFrom = '<' + from.toUtf8() + '>';
-    std::unique_ptr<curl_slist, SlistDeleter> rcpt(curl_slist_append(nullptr,
-                                                                     QByteArray('<' + to.toUtf8() + '>').constData()));
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, envelopeFrom.constData());
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, readPayload);
-    curl_easy_setopt(c, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.data.size()));
+    std::unique_ptr<curl_slist, SlistDeleter>
+        rcpt(curlApi().curl_slist_append(nullptr, QByteArray('<' + to.toUtf8() + '>').constData()));
+    curlApi().curl_easy_setopt(c, CURLOPT_MAIL_FROM, envelopeFrom.constData());
+    curlApi().curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
+    curlApi().curl_easy_setopt(c, CURLOPT_READFUNCTION, readPayload);
+    curlApi().curl_easy_setopt(c, CURLOPT_READDATA, &upload);
+    curlApi().curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curlApi().curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.data.size()));
 
     messages.status(mail.sendingStatus);
-    const CURLcode rc = curl_easy_perform(c);
+    const CURLcode rc = curlApi().curl_easy_perform(c);
     password.fill('\0');
     if (rc != CURLE_OK) {
-        const QString text = errbuf[0] ? QString::fromUtf8(errbuf) : QString::fromUtf8(curl_easy_strerror(rc));
+        const QString text = errbuf[0] ? QString::fromUtf8(errbuf)
+                                       : QString::fromUtf8(curlApi().curl_easy_strerror(rc));
         return MailError{long(rc), __LINE__, failureText(rc, withoutCrLf(text).trimmed(), host)};
     }
     return std::nullopt;

@@ -1,5 +1,7 @@
 #include "platform/services/Workbook.h"
 
+#include "platform/services/LazyLibrary.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +25,23 @@
 
 namespace talvero {
 namespace {
+
+// clang-format off
+#define TALVERO_XLSX_FUNCTIONS(X) \
+    X(format_set_align) X(format_set_left) X(format_set_left_color) X(format_set_right) \
+    X(format_set_right_color) X(format_set_top) X(format_set_top_color) X(format_set_bottom) \
+    X(format_set_bottom_color) X(format_set_bg_color) X(format_set_bold) X(format_set_font_color) \
+    X(format_set_font_name) X(format_set_font_size) X(format_set_italic) X(format_set_num_format) \
+    X(format_set_num_format_index) X(format_set_pattern) X(format_set_text_wrap) \
+    X(lxw_datetime_to_excel_datetime) X(lxw_format_get_xf_index) X(lxw_strerror) X(workbook_add_format) \
+    X(workbook_add_worksheet) X(workbook_close) X(workbook_new_opt) X(worksheet_center_horizontally) \
+    X(worksheet_center_vertically) X(worksheet_gridlines) X(worksheet_insert_image_buffer_opt) \
+    X(worksheet_print_area) X(worksheet_print_row_col_headers) X(worksheet_set_column) \
+    X(worksheet_set_landscape) X(worksheet_set_paper) X(worksheet_set_print_scale)
+// clang-format on
+
+// The workbook library, opened at the first workbook saved.
+TALVERO_LAZY_LIBRARY(XlsxFunctions, xlsxApi, xlsxLibrary, TALVERO_XLSXWRITER_LIBRARY, TALVERO_XLSX_FUNCTIONS)
 
 double cellDouble(const Decimal& d)
 {
@@ -143,42 +162,42 @@ private:
             return nullptr;
         if (lxw_format* f = m_cache.value(k))
             return f;
-        lxw_format* f = workbook_add_format(m_wb);
+        lxw_format* f = xlsxApi().workbook_add_format(m_wb);
         const FormatPatch& p = r.patch;
         if (p.fontName) {
             m_strings.push_back(p.fontName->toUtf8());
-            format_set_font_name(f, m_strings.back().constData());
+            xlsxApi().format_set_font_name(f, m_strings.back().constData());
         }
         if (p.fontSize)
-            format_set_font_size(f, *p.fontSize);
+            xlsxApi().format_set_font_size(f, *p.fontSize);
         if (p.bold.value_or(false))
-            format_set_bold(f);
+            xlsxApi().format_set_bold(f);
         if (p.italic.value_or(false))
-            format_set_italic(f);
+            xlsxApi().format_set_italic(f);
         if (p.fontColor && *p.fontColor > 0)
-            format_set_font_color(f, rgbOf(*p.fontColor));
+            xlsxApi().format_set_font_color(f, rgbOf(*p.fontColor));
         if (p.fillColor && *p.fillColor > 0) {
-            format_set_pattern(f, LXW_PATTERN_SOLID);
-            format_set_bg_color(f, rgbOf(*p.fillColor));
+            xlsxApi().format_set_pattern(f, LXW_PATTERN_SOLID);
+            xlsxApi().format_set_bg_color(f, rgbOf(*p.fillColor));
         }
         switch (p.hAlign.value_or(HAlign::General)) {
         case HAlign::General: break;
-        case HAlign::Left: format_set_align(f, LXW_ALIGN_LEFT); break;
-        case HAlign::Center: format_set_align(f, LXW_ALIGN_CENTER); break;
-        case HAlign::Right: format_set_align(f, LXW_ALIGN_RIGHT); break;
+        case HAlign::Left: xlsxApi().format_set_align(f, LXW_ALIGN_LEFT); break;
+        case HAlign::Center: xlsxApi().format_set_align(f, LXW_ALIGN_CENTER); break;
+        case HAlign::Right: xlsxApi().format_set_align(f, LXW_ALIGN_RIGHT); break;
         }
         switch (p.vAlign.value_or(VAlign::Bottom)) {
         case VAlign::Bottom: break;
-        case VAlign::Center: format_set_align(f, LXW_ALIGN_VERTICAL_CENTER); break;
-        case VAlign::Top: format_set_align(f, LXW_ALIGN_VERTICAL_TOP); break;
+        case VAlign::Center: xlsxApi().format_set_align(f, LXW_ALIGN_VERTICAL_CENTER); break;
+        case VAlign::Top: xlsxApi().format_set_align(f, LXW_ALIGN_VERTICAL_TOP); break;
         }
         if (p.wrap.value_or(false))
-            format_set_text_wrap(f);
+            xlsxApi().format_set_text_wrap(f);
         if (p.numberFormat && !p.numberFormat->isEmpty()) {
             m_strings.push_back(p.numberFormat->toUtf8());
-            format_set_num_format(f, m_strings.back().constData());
+            xlsxApi().format_set_num_format(f, m_strings.back().constData());
         } else if (r.date && !p.numberFormat) {
-            format_set_num_format_index(f, 14);  // the system's short date
+            xlsxApi().format_set_num_format_index(f, 14);  // the system's short date
         }
         auto side = [&](const EdgePatch& e, void (*setStyle)(lxw_format*, uint8_t),
                         void (*setColor)(lxw_format*, lxw_color_t)) {
@@ -189,10 +208,10 @@ private:
             if (e.color && *e.color > 0)
                 setColor(f, rgbOf(*e.color));
         };
-        side(r.borders.left, format_set_left, format_set_left_color);
-        side(r.borders.right, format_set_right, format_set_right_color);
-        side(r.borders.top, format_set_top, format_set_top_color);
-        side(r.borders.bottom, format_set_bottom, format_set_bottom_color);
+        side(r.borders.left, xlsxApi().format_set_left, xlsxApi().format_set_left_color);
+        side(r.borders.right, xlsxApi().format_set_right, xlsxApi().format_set_right_color);
+        side(r.borders.top, xlsxApi().format_set_top, xlsxApi().format_set_top_color);
+        side(r.borders.bottom, xlsxApi().format_set_bottom, xlsxApi().format_set_bottom_color);
         m_cache.insert(k, f);
         return f;
     }
@@ -207,7 +226,7 @@ private:
 
 QString writerError(lxw_error e)
 {
-    return QString::fromUtf8(lxw_strerror(e));
+    return QString::fromUtf8(xlsxApi().lxw_strerror(e));
 }
 
 // The sheet's rows as the file stores them. The writer has no error value for a formula's
@@ -219,7 +238,7 @@ public:
     {
         m_xml += "<row r=\"" + QByteArray::number(row) + '"';
         if (format)
-            m_xml += " s=\"" + QByteArray::number(lxw_format_get_xf_index(format)) + "\" customFormat=\"1\"";
+            m_xml += " s=\"" + QByteArray::number(xlsxApi().lxw_format_get_xf_index(format)) + "\" customFormat=\"1\"";
         if (height)
             m_xml += " ht=\"" + number(*height) + "\" customHeight=\"1\"";
         m_xml += '>';
@@ -283,7 +302,7 @@ private:
         len += std::snprintf(buf + len, sizeof buf - size_t(len), "%d\"", row);
         if (format)
             len += std::snprintf(buf + len, sizeof buf - size_t(len), " s=\"%d\"",
-                                 int(lxw_format_get_xf_index(format)));
+                                 int(xlsxApi().lxw_format_get_xf_index(format)));
         if (type)
             len += std::snprintf(buf + len, sizeof buf - size_t(len), " t=\"%s\"", type);
         buf[len++] = '>';
@@ -372,16 +391,20 @@ bool Workbook::save(const QString& path, QString* error) const
     QString localError;
     if (!error)
         error = &localError;
+    if (!xlsxLibrary().isOpen()) {
+        *error = QStringLiteral("No se pudo crear el libro %1: %2").arg(path, xlsxLibrary().error());
+        return false;
+    }
     const QByteArray name = QFile::encodeName(path);
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;  // the rows go through the writer's row stream
-    lxw_workbook* wb = workbook_new_opt(name.constData(), &options);
+    lxw_workbook* wb = xlsxApi().workbook_new_opt(name.constData(), &options);
     if (!wb) {
         *error = QStringLiteral("No se pudo crear el libro %1").arg(path);
         return false;
     }
     const QByteArray sheetName = m_sheetName.toUtf8();
-    lxw_worksheet* ws = workbook_add_worksheet(wb, sheetName.constData());
+    lxw_worksheet* ws = xlsxApi().workbook_add_worksheet(wb, sheetName.constData());
     FormatCache formats(wb);
     const WorkbookSheet& s = m_sheet;
 
@@ -403,8 +426,8 @@ bool Workbook::save(const QString& path, QString* error) const
                     break;
                 ++j;
             }
-            worksheet_set_column(ws, lxw_col_t(first - 1), lxw_col_t(cols[j - 1] - 1),
-                                 width.value_or(LXW_DEF_COL_WIDTH), formats.get(r));
+            xlsxApi().worksheet_set_column(ws, lxw_col_t(first - 1), lxw_col_t(cols[j - 1] - 1),
+                                           width.value_or(LXW_DEF_COL_WIDTH), formats.get(r));
             i = j;
         }
     }
@@ -432,7 +455,7 @@ bool Workbook::save(const QString& path, QString* error) const
         // The writer's own merge call would write the cells too; only the range is handed over.
         auto* range = static_cast<lxw_merged_range*>(calloc(1, sizeof(lxw_merged_range)));
         if (!range) {
-            workbook_close(wb);
+            xlsxApi().workbook_close(wb);
             *error = QStringLiteral("No se pudo crear el libro %1").arg(path);
             return false;
         }
@@ -478,7 +501,7 @@ bool Workbook::save(const QString& path, QString* error) const
             case CellValue::Kind::Number: rows.value(row, col, f, cellDouble(v->number)); break;
             case CellValue::Kind::Date: {
                 lxw_datetime dt{v->date.year(), v->date.month(), v->date.day(), 0, 0, 0};
-                rows.value(row, col, f, lxw_datetime_to_excel_datetime(&dt));
+                rows.value(row, col, f, xlsxApi().lxw_datetime_to_excel_datetime(&dt));
                 break;
             }
             case CellValue::Kind::Average: {
@@ -498,7 +521,7 @@ bool Workbook::save(const QString& path, QString* error) const
         ws->dim_colmax = lxw_col_t(std::max(lastColumn, 1) - 1);
     }
     if (!rows.writeTo(ws->file)) {
-        workbook_close(wb);
+        xlsxApi().workbook_close(wb);
         *error = QStringLiteral("No se pudo grabar el libro %1").arg(path);
         return false;
     }
@@ -515,31 +538,32 @@ bool Workbook::save(const QString& path, QString* error) const
         const QByteArray descr = QFileInfo(p.path).fileName().toUtf8();
         pictures.push_back(descr);
         opt.description = const_cast<char*>(pictures.back().constData());
-        worksheet_insert_image_buffer_opt(ws, lxw_row_t(p.row - 1), lxw_col_t(p.column - 1),
-                                          reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                          size_t(bytes.size()), &opt);
+        xlsxApi().worksheet_insert_image_buffer_opt(ws, lxw_row_t(p.row - 1), lxw_col_t(p.column - 1),
+                                                    reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                                    size_t(bytes.size()), &opt);
     }
 
     const PageSetup& pg = s.pageSetup();
     if (pg.printArea && pg.printArea->isValid()) {
         const CellRange& a = *pg.printArea;
-        worksheet_print_area(ws, lxw_row_t(a.r1 - 1), lxw_col_t(a.c1 - 1), lxw_row_t(a.r2 - 1), lxw_col_t(a.c2 - 1));
+        xlsxApi().worksheet_print_area(ws, lxw_row_t(a.r1 - 1), lxw_col_t(a.c1 - 1), lxw_row_t(a.r2 - 1),
+                                       lxw_col_t(a.c2 - 1));
     }
     if (pg.printHeadings)
-        worksheet_print_row_col_headers(ws);
-    worksheet_gridlines(ws, pg.printGridlines ? LXW_SHOW_ALL_GRIDLINES : LXW_SHOW_SCREEN_GRIDLINES);
+        xlsxApi().worksheet_print_row_col_headers(ws);
+    xlsxApi().worksheet_gridlines(ws, pg.printGridlines ? LXW_SHOW_ALL_GRIDLINES : LXW_SHOW_SCREEN_GRIDLINES);
     if (pg.centerHorizontally)
-        worksheet_center_horizontally(ws);
+        xlsxApi().worksheet_center_horizontally(ws);
     if (pg.centerVertically)
-        worksheet_center_vertically(ws);
+        xlsxApi().worksheet_center_vertically(ws);
     if (pg.landscape)
-        worksheet_set_landscape(ws);
+        xlsxApi().worksheet_set_landscape(ws);
     if (pg.paper > 0)
-        worksheet_set_paper(ws, uint8_t(pg.paper));
+        xlsxApi().worksheet_set_paper(ws, uint8_t(pg.paper));
     if (pg.zoom != 100)
-        worksheet_set_print_scale(ws, uint16_t(pg.zoom));
+        xlsxApi().worksheet_set_print_scale(ws, uint16_t(pg.zoom));
 
-    const lxw_error e = workbook_close(wb);
+    const lxw_error e = xlsxApi().workbook_close(wb);
     if (e != LXW_NO_ERROR) {
         *error = QStringLiteral("No se pudo grabar el libro %1: %2").arg(path, writerError(e));
         return false;

@@ -1,5 +1,7 @@
 #include "platform/services/ZipBackend.h"
 
+#include "platform/services/LazyLibrary.h"
+
 #include "data/StoredText.h"
 
 #include <QDateTime>
@@ -20,6 +22,18 @@
 namespace talvero {
 
 namespace {
+
+// clang-format off
+#define TALVERO_ZIP_FUNCTIONS(X) \
+    X(zip_close) X(zip_dir_add) X(zip_discard) X(zip_encryption_method_supported) X(zip_fclose) \
+    X(zip_file_add) X(zip_file_get_external_attributes) X(zip_file_set_encryption) X(zip_fopen_index) \
+    X(zip_fopen_index_encrypted) X(zip_fread) X(zip_get_name) X(zip_get_num_entries) X(zip_open) \
+    X(zip_set_archive_comment) X(zip_set_file_compression) X(zip_source_file) X(zip_source_free) \
+    X(zip_stat_index) X(zip_stat_init)
+// clang-format on
+
+// The archive library, opened at the first archive.
+TALVERO_LAZY_LIBRARY(ZipFunctions, zipApi, zipLibrary, TALVERO_ZIP_LIBRARY, TALVERO_ZIP_FUNCTIONS)
 
 ZipBackend* g_current = nullptr;
 
@@ -372,7 +386,7 @@ bool isLinkEntry(zip_t* za, zip_uint64_t i)
 {
     zip_uint8_t opsys = 0;
     zip_uint32_t attr = 0;
-    if (zip_file_get_external_attributes(za, i, 0, &opsys, &attr) != 0)
+    if (zipApi().zip_file_get_external_attributes(za, i, 0, &opsys, &attr) != 0)
         return false;
     return opsys == ZIP_OPSYS_UNIX && ((attr >> 16) & S_IFMT) == S_IFLNK;
 }
@@ -381,7 +395,7 @@ bool isLinkEntry(zip_t* za, zip_uint64_t i)
 
 bool ZipBackend::available() const
 {
-    return true;
+    return zipLibrary().isOpen();
 }
 
 bool ZipBackend::matches(const QString& pattern, const QString& name, Qt::CaseSensitivity cs)
@@ -406,11 +420,13 @@ int ZipBackend::pack(const PackJob& job)
     if (files == 0)
         return 0;  // nothing to pack: no archive is written
 
-    if (!job.password.isEmpty() && !zip_encryption_method_supported(ZIP_EM_AES_256, 1))
+    if (!zipLibrary().isOpen())
+        return 0;
+    if (!job.password.isEmpty() && !zipApi().zip_encryption_method_supported(ZIP_EM_AES_256, 1))
         return 0;
 
     int err = 0;
-    zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    zip_t* za = zipApi().zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     if (!za)
         return 0;
     const QByteArray password = job.password.toUtf8();
@@ -418,48 +434,48 @@ int ZipBackend::pack(const PackJob& job)
         const QByteArray& name = c.entryName;
         zip_int64_t idx = -1;
         if (c.isDir) {
-            idx = zip_dir_add(za, name.constData(), nameEncoding(name));
+            idx = zipApi().zip_dir_add(za, name.constData(), nameEncoding(name));
             if (idx < 0) {
-                zip_discard(za);
+                zipApi().zip_discard(za);
                 return 0;
             }
             continue;
         }
-        zip_source_t* src = zip_source_file(za, c.absPath.constData(), 0, -1);
+        zip_source_t* src = zipApi().zip_source_file(za, c.absPath.constData(), 0, -1);
         if (!src) {
-            zip_discard(za);
+            zipApi().zip_discard(za);
             return 0;
         }
-        idx = zip_file_add(za, name.constData(), src, ZIP_FL_OVERWRITE | nameEncoding(name));
+        idx = zipApi().zip_file_add(za, name.constData(), src, ZIP_FL_OVERWRITE | nameEncoding(name));
         if (idx < 0) {
-            zip_source_free(src);
-            zip_discard(za);
+            zipApi().zip_source_free(src);
+            zipApi().zip_discard(za);
             return 0;
         }
         const bool stored = job.compressionLevel == 0;
-        if (zip_set_file_compression(za, zip_uint64_t(idx), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                     stored ? 0 : zip_uint32_t(deflateLevel(job.compressionLevel)))
+        if (zipApi().zip_set_file_compression(za, zip_uint64_t(idx), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                              stored ? 0 : zip_uint32_t(deflateLevel(job.compressionLevel)))
             != 0) {
-            zip_discard(za);
+            zipApi().zip_discard(za);
             return 0;
         }
         if (!password.isEmpty()
-            && zip_file_set_encryption(za, zip_uint64_t(idx), ZIP_EM_AES_256, password.constData()) != 0) {
-            zip_discard(za);
+            && zipApi().zip_file_set_encryption(za, zip_uint64_t(idx), ZIP_EM_AES_256, password.constData()) != 0) {
+            zipApi().zip_discard(za);
             return 0;
         }
     }
     if (!job.comment.isEmpty()) {
         const QByteArray comment = job.comment.toUtf8();
         if (comment.size() > 0xFFFF
-            || zip_set_archive_comment(za, comment.constData(), zip_uint16_t(comment.size())) != 0) {
-            zip_discard(za);
+            || zipApi().zip_set_archive_comment(za, comment.constData(), zip_uint16_t(comment.size())) != 0) {
+            zipApi().zip_discard(za);
             return 0;
         }
     }
     // Written to a temporary file and renamed over the archive: a failure leaves the old one.
-    if (zip_close(za) != 0) {
-        zip_discard(za);
+    if (zipApi().zip_close(za) != 0) {
+        zipApi().zip_discard(za);
         return 0;
     }
     return files;
@@ -468,22 +484,24 @@ int ZipBackend::pack(const PackJob& job)
 int ZipBackend::unpack(const UnpackJob& job)
 {
     const QString archive = normalised(withoutSurroundingBlanks(job.archiveName));
+    if (!zipLibrary().isOpen())
+        return 0;
     int err = 0;
-    zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
+    zip_t* za = zipApi().zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
     if (!za)
         return 0;
     const QString dest = QDir::cleanPath(job.destination);
     if (!QDir().mkpath(dest)) {
-        zip_discard(za);
+        zipApi().zip_discard(za);
         return 0;
     }
     const QByteArray password = job.password.toUtf8();
     const QStringList patterns = listEntries(job.include.isEmpty() ? QStringLiteral("*.*") : job.include);
 
     int count = 0;
-    const zip_int64_t n = zip_get_num_entries(za, 0);
+    const zip_int64_t n = zipApi().zip_get_num_entries(za, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
-        const char* raw = zip_get_name(za, zip_uint64_t(i), 0);
+        const char* raw = zipApi().zip_get_name(za, zip_uint64_t(i), 0);
         if (!raw)
             continue;
         const QString name = normalised(QString::fromUtf8(raw));
@@ -511,8 +529,8 @@ int ZipBackend::unpack(const UnpackJob& job)
         if (tfi.isSymLink() || tfi.isDir())
             continue;
         zip_stat_t st;
-        zip_stat_init(&st);
-        zip_stat_index(za, zip_uint64_t(i), 0, &st);
+        zipApi().zip_stat_init(&st);
+        zipApi().zip_stat_index(za, zip_uint64_t(i), 0, &st);
         if (tfi.exists()) {
             if (job.overwrite == 12)
                 continue;
@@ -524,15 +542,16 @@ int ZipBackend::unpack(const UnpackJob& job)
         } else if (job.freshen == 2) {
             continue;
         }
-        zip_file_t* zf = password.isEmpty() ? zip_fopen_index(za, zip_uint64_t(i), 0)
-                                            : zip_fopen_index_encrypted(za, zip_uint64_t(i), 0, password.constData());
+        zip_file_t* zf = password.isEmpty()
+                             ? zipApi().zip_fopen_index(za, zip_uint64_t(i), 0)
+                             : zipApi().zip_fopen_index_encrypted(za, zip_uint64_t(i), 0, password.constData());
         if (!zf)
             continue;
         QSaveFile out(target);
         bool ok = out.open(QIODevice::WriteOnly);
         char buf[65536];
         while (ok) {
-            const zip_int64_t got = zip_fread(zf, buf, sizeof buf);
+            const zip_int64_t got = zipApi().zip_fread(zf, buf, sizeof buf);
             if (got < 0)
                 ok = false;
             else if (got == 0)
@@ -540,7 +559,7 @@ int ZipBackend::unpack(const UnpackJob& job)
             else
                 ok = out.write(buf, got) == got;
         }
-        zip_fclose(zf);
+        zipApi().zip_fclose(zf);
         if (!ok) {
             out.cancelWriting();
             continue;
@@ -556,7 +575,7 @@ int ZipBackend::unpack(const UnpackJob& job)
         }
         ++count;
     }
-    zip_discard(za);
+    zipApi().zip_discard(za);
     return count;
 }
 
