@@ -43,8 +43,9 @@ DetailSheetWindow::DetailSheetWindow(Session& session, const SlotSheet& sheet, Q
 {
     setObjectName(sheet.formName());
     setWindowTitle(sheet.caption());
-    m_term = assignmentNumber(*session.areas().area(area::kAssignments), QStringLiteral("tr"));
-    m_partial = assignmentNumber(*session.areas().area(area::kAssignments), QStringLiteral("parcial"));
+    const WorkArea& assignments = *session.areas().area(area::kAssignments);
+    m_term = assignmentNumber(assignments, QStringLiteral("tr"));
+    m_partial = assignmentNumber(assignments, QStringLiteral("parcial"));
 
     m_codeBox = addHeaderBox(QStringLiteral("cod_mat"), 0, 90);
     m_nameBox = addHeaderBox(QStringLiteral("nom_mat"), 2);
@@ -54,9 +55,8 @@ DetailSheetWindow::DetailSheetWindow(Session& session, const SlotSheet& sheet, Q
     m_nameBox->setText(withoutTrailingBlanks(m_area.text(QStringLiteral("nom_mat"))));
     m_levelBox->setText(withoutTrailingBlanks(niv_(session.vars(), session.areas())) + QLatin1Char(' ')
                         + QLatin1Char('"') + m_area.text(QStringLiteral("paral")) + QLatin1Char('"'));
-    const WorkArea* assignments = session.areas().area(area::kAssignments);
-    if (assignments && assignments->isOpen())
-        m_specialityBox->setText(withoutTrailingBlanks(assignments->text(QStringLiteral("descrip"))));
+    if (assignments.isOpen())
+        m_specialityBox->setText(withoutTrailingBlanks(assignments.text(QStringLiteral("descrip"))));
 
     buildGrid();
     buildPages();
