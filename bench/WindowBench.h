@@ -31,6 +31,8 @@ inline int windowBenchMain(int argc, char** argv)
     QApplication app(argc, argv);
     StartUp::useProgramFont();
     ::benchmark::Initialize(&argc, argv);
+    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();
     return 0;

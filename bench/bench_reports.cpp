@@ -1,7 +1,7 @@
 // Reports: laying out and drawing one report of every family on a print device (a PDF
 // printer), for a class of 45 and of 2,000 students; and the report host window from the
-// print button's call to the preview's first paint, on the offscreen platform. The fixture
-// folders are written once by tools/fixtures.py.
+// print button's call to the preview's first paint, in a window as the teacher has it (see
+// WindowBench.h). The fixture folders are written once by tools/fixtures.py.
 
 #include "data/Variables.h"
 #include "data/WorkAreas.h"
@@ -12,11 +12,12 @@
 #include "platform/widgets/ReportRenderer.h"
 
 #include "FixtureFolder.h"
+#include "PaintClock.h"
+#include "WindowBench.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGraphicsView>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace talvero {
 namespace {
@@ -212,52 +214,49 @@ void BM_BuildReport(benchmark::State& state)
 }
 BENCHMARK(BM_BuildReport)->Args({0, 45})->Args({0, 2000})->Unit(benchmark::kMillisecond);
 
-// From the print button's call of ver_reporte to the first paint of the preview's pages in
-// the shown host window.
+// From the print button's call of ver_reporte to the shown host window's first paint (and,
+// as counters, to its last paint before it stays still), maximised on a full-HD screen.
 void BM_PreviewFirstPaint(benchmark::State& state)
 {
     QString name;
     OpenClass* c = caseClass(state, name);
     if (!c)
         return;
-    bool painted = false;
-    struct PaintSpy : QObject {
-        bool* painted;
-        explicit PaintSpy(bool* p) : painted(p) {}
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            if (e->type() == QEvent::Paint)
-                *painted = true;  // the paint itself runs when this returns, before the loop looks
-            return false;
-        }
-    };
+    QWidget* host = nullptr;
+    bench::PaintClock clock([&host](QWidget* window) { return window == host; });
+    std::vector<double> painted, settled;
     bool failed = false;
     ReportPreview::setHooks({[&](QDialog& window) {
                                  auto* preview = window.findChild<QPrintPreviewWidget*>();
-                                 auto* view = preview ? preview->findChild<QGraphicsView*>() : nullptr;
-                                 if (!view) {
+                                 if (!preview || !preview->findChild<QGraphicsView*>()) {
                                      failed = true;
                                      return;
                                  }
-                                 PaintSpy spy(&painted);
-                                 view->viewport()->installEventFilter(&spy);
+                                 host = &window;
                                  window.show();
-                                 QElapsedTimer limit;
-                                 limit.start();
-                                 while (!painted && limit.elapsed() < 10000)
-                                     QApplication::processEvents(QEventLoop::AllEvents, 5);
-                                 failed = !painted;
-                                 view->viewport()->removeEventFilter(&spy);
+                                 failed = !clock.untilPainted(std::chrono::milliseconds(10000));
+                                 if (!failed) {
+                                     clock.untilSettled();
+                                     painted.push_back(clock.paintedMs());
+                                     settled.push_back(clock.settledMs());
+                                 }
+                                 host = nullptr;
                                  window.close();
                              },
                              {}});
     for (auto _ : state) {
-        painted = false;
+        const size_t before = painted.size();
+        clock.start();
         ver_reporte(c->session, name, nullptr);
-        if (failed)
+        if (failed || painted.size() == before) {
+            failed = true;
             break;
+        }
+        state.SetIterationTime(painted.back() / 1000);
     }
     ReportPreview::setHooks({});
+    state.counters["painted_median_ms"] = bench::median(painted);
+    state.counters["settled_median_ms"] = bench::median(settled);
     if (failed)
         state.SkipWithError("the preview was never painted");
     else if (!c->messages.boxes.empty())
@@ -266,26 +265,19 @@ void BM_PreviewFirstPaint(benchmark::State& state)
 BENCHMARK(BM_PreviewFirstPaint)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 8, 1), {45}})
     ->Args({0, 2000})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 }  // namespace
 }  // namespace talvero
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     // The offscreen platform warns at every window shown.
     static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
         if (!text.contains(QLatin1String("propagateSizeHints")))
             previous(type, context, text);
     });
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return talvero::bench::windowBenchMain(argc, argv);
 }
