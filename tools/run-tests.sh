@@ -30,27 +30,26 @@ run_suite() {
   return "$rc"
 }
 
+# The suite of build folder $2 between banners named $1; false when it failed.
+tested() {
+  banner "$1: tests"
+  if run_suite "$2"; then
+    banner "$1: tests passed"
+  else
+    banner "$1: tests FAILED"
+    return 1
+  fi
+}
+
 banner "GCC build ($BUILD): configure and build"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD" -j"$(nproc)"
 rc=0
-banner "GCC build ($BUILD): tests"
-if run_suite "$BUILD"; then
-  banner "GCC build ($BUILD): tests passed"
-else
-  rc=1
-  banner "GCC build ($BUILD): tests FAILED"
-fi
+tested "GCC build ($BUILD)" "$BUILD" || rc=1
 
 banner "clang sanitizer build ($SANITIZE_BUILD): configure and build"
 cmake -S . -B "$SANITIZE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTALVERO_SANITIZE=ON -DTALVERO_BENCH=OFF
 cmake --build "$SANITIZE_BUILD" -j"$(nproc)"
-banner "clang sanitizer build ($SANITIZE_BUILD): tests"
-if run_suite "$SANITIZE_BUILD"; then
-  banner "clang sanitizer build ($SANITIZE_BUILD): tests passed"
-else
-  rc=1
-  banner "clang sanitizer build ($SANITIZE_BUILD): tests FAILED"
-fi
+tested "clang sanitizer build ($SANITIZE_BUILD)" "$SANITIZE_BUILD" || rc=1
 exit "$rc"
