@@ -6,11 +6,25 @@
 #include "shell/StartUp.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <benchmark/benchmark.h>
 
 namespace talvero::bench {
+
+// Shows a sheet as the teacher has it, active; false when it was not exposed or not made active.
+inline bool showSheet(QDialog& sheet)
+{
+    sheet.show();
+    sheet.activateWindow();
+    if (!QTest::qWaitForWindowExposed(&sheet))
+        return false;
+    for (int i = 0; i < 1000 && QApplication::activeWindow() != &sheet; ++i)
+        QCoreApplication::processEvents();
+    return QApplication::activeWindow() == &sheet;
+}
 
 inline int windowBenchMain(int argc, char** argv)
 {

@@ -61,18 +61,6 @@ void onOpenClass(benchmark::State& state, const std::function<void(Session&, int
     });
 }
 
-// Shows the sheet maximised and active, as the teacher has it.
-bool showSheet(QDialog& sheet)
-{
-    sheet.show();
-    sheet.activateWindow();
-    if (!QTest::qWaitForWindowExposed(&sheet))
-        return false;
-    for (int i = 0; i < 1000 && QApplication::activeWindow() != &sheet; ++i)
-        QCoreApplication::processEvents();
-    return QApplication::activeWindow() == &sheet;
-}
-
 // Times one Tab from the focus widget until the sheet has been painted and has settled; the
 // figures go to `painted` and `settled`. False, with the state's error, when nothing was painted.
 bool timedTab(benchmark::State& state, PaintClock& clock, std::vector<double>& painted, std::vector<double>& settled)

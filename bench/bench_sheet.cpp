@@ -64,8 +64,9 @@ void click(QWidget* w)
 // is closed with Esc's rule once settled.
 void timeToFirstPaint(benchmark::State& state, QPushButton* button, const QString& form)
 {
-    bench::PaintClock clock(
-        [&form](QWidget* window) { return qobject_cast<QDialog*>(window) && window->objectName().startsWith(form); });
+    bench::PaintClock clock([&form](QWidget* window) {
+        return qobject_cast<QDialog*>(window) && window->objectName().startsWith(form);
+    });
     std::vector<double> painted, settled;
     double closingMs = 0;
     int rowsShown = 0;
@@ -126,50 +127,40 @@ BENCHMARK_CAPTURE(BM_ButtonToFormPainted, IngresoPromedio, "Ingreso Promedio")
     ->UseManualTime()
     ->Iterations(40);
 
-// A click on "Insumo 1" in the partial grade sheet of a class of 45 to the input sheet painted.
-void BM_InsumoToInputSheetPainted(benchmark::State& state)
+// A click on `caption` in the partial grade sheet of a class of 45 to the form it runs (whose
+// name begins with `form`) painted.
+void sheetButtonToFormPainted(benchmark::State& state, const QString& caption, const QString& form)
 {
     bench::withStartedProgram(
         state, kWriter, kStudents, [&](Session& session, MainWindow& window, MessageRecorder& messages) {
             bool ran = false;
-            runClassOpening(session, ClassButton::Notas, [&](Session& s, ClassForm form, int term, int partial) {
-                if (form != ClassForm::PartialSheet)
+            runClassOpening(session, ClassButton::Notas, [&](Session& s, ClassForm opened, int term, int partial) {
+                if (opened != ClassForm::PartialSheet)
                     return;
                 ran = true;
                 PartialSheetWindow sheet(s, term, partial, &window);
-                sheet.show();
-                sheet.activateWindow();
-                for (int i = 0; i < 1000 && QApplication::activeWindow() != &sheet; ++i)
-                    QCoreApplication::processEvents();
-                timeToFirstPaint(state, sheet.button(QStringLiteral("Insumo 1")), QStringLiteral("nota-i"));
+                if (!bench::showSheet(sheet)) {
+                    state.SkipWithError("the partial grade sheet was not shown");
+                    return;
+                }
+                timeToFirstPaint(state, sheet.button(caption), form);
             });
             if (!ran || !messages.boxes.empty())
                 state.SkipWithError("the partial grade sheet did not run, or a message was shown");
         });
 }
+
+// A click on "Insumo 1" to the input sheet painted.
+void BM_InsumoToInputSheetPainted(benchmark::State& state)
+{
+    sheetButtonToFormPainted(state, QStringLiteral("Insumo 1"), QStringLiteral("nota-i"));
+}
 BENCHMARK(BM_InsumoToInputSheetPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
-// A click on "Notas, Comportam." in the partial grade sheet of a class of 45 to the report
-// host window painted with the report's preview.
+// A click on "Notas, Comportam." to the report host window painted with the report's preview.
 void BM_PrintButtonToPreviewPainted(benchmark::State& state)
 {
-    bench::withStartedProgram(
-        state, kWriter, kStudents, [&](Session& session, MainWindow& window, MessageRecorder& messages) {
-            bool ran = false;
-            runClassOpening(session, ClassButton::Notas, [&](Session& s, ClassForm form, int term, int partial) {
-                if (form != ClassForm::PartialSheet)
-                    return;
-                ran = true;
-                PartialSheetWindow sheet(s, term, partial, &window);
-                sheet.show();
-                sheet.activateWindow();
-                for (int i = 0; i < 1000 && QApplication::activeWindow() != &sheet; ++i)
-                    QCoreApplication::processEvents();
-                timeToFirstPaint(state, sheet.button(QStringLiteral("Notas, Comportam.")), QStringLiteral("d_nota"));
-            });
-            if (!ran || !messages.boxes.empty())
-                state.SkipWithError("the partial grade sheet did not run, or a message was shown");
-        });
+    sheetButtonToFormPainted(state, QStringLiteral("Notas, Comportam."), QStringLiteral("d_nota"));
 }
 BENCHMARK(BM_PrintButtonToPreviewPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
