@@ -36,8 +36,8 @@ d.select_row(win, row, col, double=True), d.type_text(win, text), d.focus(win),
 d.box_center(win, name) (a text box's centre on the screen, for d.click(x, y)),
 d.running(), d.output() (the program's stdout and stderr), d.start(folder, binary=...),
 d.start(folder, args=['--form', 'cal_comp']) (the program's arguments).
-Desktop(window_manager=True) runs openbox on the X server; d.stacking() lists the titles of
-the managed windows from the bottom to the top (_NET_CLIENT_LIST_STACKING).
+With a window manager, d.stacking() lists the titles of the managed windows from the bottom
+to the top (_NET_CLIENT_LIST_STACKING).
 A script in tests/e2e imports harness directly (its folder is on sys.path).
 
 Windows are named by their title. press(), key() and the clicks return once the input is
