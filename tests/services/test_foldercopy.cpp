@@ -15,6 +15,8 @@ namespace {
 class FolderCopyTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_tmp.isValid()); }
+    // Names in another code page are beyond the temporary folder's own removal.
+    void TearDown() override { static_cast<void>(removeFolder(m_tmp.path())); }
 
     QByteArray raw(const QByteArray& rel) const { return QFile::encodeName(m_tmp.path()) + '/' + rel; }
     QString path(const QByteArray& rel) const { return QFile::decodeName(raw(rel)); }
@@ -37,8 +39,13 @@ protected:
     }
     QByteArray read(const QByteArray& rel) const
     {
-        QFile f(path(rel));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+        const int fd = ::open(raw(rel).constData(), O_RDONLY);
+        if (fd < 0)
+            return "<missing>";
+        QByteArray bytes(4096, '\0');
+        const ssize_t n = ::read(fd, bytes.data(), size_t(bytes.size()));
+        ::close(fd);
+        return bytes.left(n < 0 ? 0 : n);
     }
 
     QTemporaryDir m_tmp;
@@ -92,6 +99,64 @@ TEST_F(FolderCopyTest, EmptyFolderIsARealFolderWithNothingInIt)
     EXPECT_FALSE(isEmptyFolder(path("enlace")));
     EXPECT_FALSE(isEmptyFolder(path("archivo")));
     EXPECT_FALSE(isEmptyFolder(path("nada")));
+}
+
+// The folder's own plain files that match, by the bytes of their names: a link, a sub-folder
+// and what does not match stay behind; each copy is dated as its source and writable.
+TEST_F(FolderCopyTest, CopiesTheMatchingPlainFilesByTheirBytesAndNeverThroughALink)
+{
+    mkdir("fuera");
+    write("fuera/ajena.dbf", "not the teacher's");
+    mkdir("prof");
+    write("prof/0MU\xd1OZ.dbf", "code page name");
+    write("prof/0b.DBF", "upper case");
+    write("prof/0ro.dbf", "read-only");
+    write("prof/g_exten.dbf", "no match");
+    link("../fuera/ajena.dbf", "prof/0enlace.dbf");
+    mkdir("prof/0sub.dbf");
+    ASSERT_EQ(::chmod(raw("prof/0ro.dbf").constData(), 0444), 0);
+    const timespec past[2] = {{1'600'000'000, 0}, {1'600'000'000, 500'000'000}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, raw("prof/0ro.dbf").constData(), past, 0), 0);
+    mkdir("copia");
+
+    const CopyResult r = copyMatchingFiles(path("prof"), QStringLiteral("0*.dbf"), path("copia"));
+    EXPECT_TRUE(r.ok) << r.failed.toStdString();
+    EXPECT_EQ(read("copia/0MU\xd1OZ.dbf"), QByteArray("code page name"));
+    EXPECT_EQ(read("copia/0b.DBF"), QByteArray("upper case"));
+    EXPECT_EQ(read("copia/0ro.dbf"), QByteArray("read-only"));
+    EXPECT_FALSE(exists("copia/0enlace.dbf"));
+    EXPECT_FALSE(exists("copia/0sub.dbf"));
+    EXPECT_FALSE(exists("copia/g_exten.dbf"));
+    struct stat st;
+    ASSERT_EQ(::stat(raw("copia/0ro.dbf").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(st.st_mtim.tv_sec, past[1].tv_sec);
+    EXPECT_EQ(st.st_mtim.tv_nsec, past[1].tv_nsec);
+    EXPECT_EQ(read("fuera/ajena.dbf"), QByteArray("not the teacher's"));
+
+    // None matches: nothing to copy is a failure that names no file.
+    const CopyResult none = copyMatchingFiles(path("prof"), QStringLiteral("*.mem"), path("copia"));
+    EXPECT_FALSE(none.ok);
+    EXPECT_TRUE(none.failed.isEmpty());
+}
+
+// The first copy that fails stops the rest and is named as the teacher reads it; a file
+// already in its place is kept as it was.
+TEST_F(FolderCopyTest, AFailedCopyIsNamedAndWhatWasThereStays)
+{
+    mkdir("prof");
+    write("prof/0A.dbf", "first");
+    write("prof/0A\xd1.dbf", "second");
+    write("prof/0B.dbf", "third");
+    mkdir("copia");
+    write("copia/0A\xd1.dbf", "already there");
+
+    const CopyResult r = copyMatchingFiles(path("prof"), QStringLiteral("0*.dbf"), path("copia"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failed, QStringLiteral("0AÑ.dbf"));
+    EXPECT_EQ(read("copia/0A.dbf"), QByteArray("first"));
+    EXPECT_EQ(read("copia/0A\xd1.dbf"), QByteArray("already there"));
+    EXPECT_FALSE(exists("copia/0B.dbf"));
 }
 
 TEST(FolderCopyText, UTF8OrElseTheWindowsCodePage)

@@ -128,14 +128,16 @@ CopyResult copyMatchingFiles(const QString& folder, const QString& pattern, cons
     const QByteArray from = QFile::encodeName(folder);
     const QByteArray to = QFile::encodeName(dest);
     std::vector<QByteArray> names;
-    if (DIR* d = ::opendir(from.constData())) {
-        while (const dirent* e = ::readdir(d)) {
+    const int dirFd = ::open(from.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        bool listed = false;
+        for (QByteArray& name : namesIn(dirFd, &listed)) {
             struct stat st;
-            if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
-                && ZipBackend::matches(pattern, QFile::decodeName(e->d_name)))
-                names.emplace_back(e->d_name);
+            if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+                && ZipBackend::matches(pattern, QFile::decodeName(name)))
+                names.push_back(std::move(name));
         }
-        ::closedir(d);
+        ::close(dirFd);
     }
     std::sort(names.begin(), names.end());
     for (const QByteArray& name : names)

@@ -96,13 +96,13 @@ std::optional<Value> GridModel::parse(int c, const QString& typed, QString* refu
         const auto d = GridFieldValidator::typedNumber(text);
         if (!d)
             return std::nullopt;
-        const auto& rule = m_columns[static_cast<size_t>(c)].numberRule;
-        const Decimal stored = rule ? rule(*d, *f) : *d;
+        const GridColumn& column = m_columns[static_cast<size_t>(c)];
+        const Decimal stored = column.numberRule ? column.numberRule(*d, *f) : *d;
         if (fitNumber(stored, f->length, f->decimals) != NumberFit::Fits) {
             if (refused)
                 *refused = QStringLiteral("El valor %1 no cabe en el campo %2 (ancho %3, %4 decimales); "
                                           "la celda conserva su valor.")
-                               .arg(text, m_columns[static_cast<size_t>(c)].field)
+                               .arg(text, column.field)
                                .arg(f->length)
                                .arg(f->decimals);
             return std::nullopt;
