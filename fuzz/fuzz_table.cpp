@@ -33,7 +33,7 @@ void readEverything(const TableLayout& layout, const QByteArray& file)
         for (const FieldInfo& f : layout.fields) {
             const Value v = decodeField(file.constData() + layout.recordPos(int(r)) + f.offset, f, 1252);
             char buf[256];
-            encodeField(f, v, 1252, buf, nullptr);
+            (void)encodeField(f, v, 1252, buf, nullptr);  // refused or not: only the bounds matter
         }
     }
 }
@@ -64,9 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)t->value(t->recordCount() + 1, i);
         (void)t->rawField(t->recordCount(), i);
     }
+    // Whether the write and the rewrite are refused does not matter here, only that they stay in bounds.
     if (t->recordCount() > 0 && !t->fields().empty())
-        t->setValue(1, 0, t->value(1, 0), &error);
-    t->addNumericFields({{QStringLiteral("RA11"), 5, 2, Decimal()}}, &error);
+        (void)t->setValue(1, 0, t->value(1, 0), &error);
+    (void)t->addNumericFields({{QStringLiteral("RA11"), 5, 2, Decimal()}}, &error);
     if (t->recordCount() > 0)
         (void)t->value(t->recordCount(), QStringLiteral("RA11"));
     return 0;

@@ -19,7 +19,6 @@ namespace {
 constexpr int kHeader = 32;
 constexpr int kNameBytes = 11;
 constexpr char kEnd = 0x1A;
-constexpr int kTextCodePage = kMemTextCodePage;
 constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
 
 double readDouble(const char* p)
@@ -104,7 +103,7 @@ private:
         int nameLen = 0;
         while (nameLen < kNameBytes && h[nameLen] != 0)
             ++nameLen;
-        v.name = decodeCodePage(QByteArray(h, nameLen), kTextCodePage);
+        v.name = decodeCodePage(QByteArray(h, nameLen), kMemTextCodePage);
         if (v.name.isEmpty())
             return bad(QStringLiteral("variable sin nombre en la posición %1").arg(start));
         const unsigned type = static_cast<unsigned char>(h[11]) & 0x7F;
@@ -123,7 +122,7 @@ private:
             if (nul >= 0)
                 raw.truncate(nul);
             v.rawText = raw;
-            v.value = Value::text(decodeCodePage(raw, kTextCodePage));
+            v.value = Value::text(decodeCodePage(raw, kMemTextCodePage));
             return true;
         }
         case 'N': {
@@ -210,9 +209,9 @@ void appendHeader(QByteArray& out, const QByteArray& name, char type, unsigned b
 QByteArray textBytes(const MemVar& v)
 {
     const QString text = v.value.asText();
-    if (!v.rawText.isNull() && decodeCodePage(v.rawText, kTextCodePage) == text)
+    if (!v.rawText.isNull() && decodeCodePage(v.rawText, kMemTextCodePage) == text)
         return v.rawText;
-    return encodeCodePage(text, kTextCodePage);
+    return encodeCodePage(text, kMemTextCodePage);
 }
 
 void appendVar(QByteArray& out, const QByteArray& name, const MemVar& v)
@@ -271,7 +270,7 @@ QByteArray encodeMem(const std::vector<MemVar>& vars)
         if (v.name.isEmpty() || v.name.size() > 10)
             continue;
         bool ok = false;
-        const QByteArray name = encodeCodePage(v.name.toUpper(), kTextCodePage, &ok);
+        const QByteArray name = encodeCodePage(v.name.toUpper(), kMemTextCodePage, &ok);
         if (!ok || name.contains('\0'))
             continue;
         if (v.isArray) {

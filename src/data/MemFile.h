@@ -37,7 +37,8 @@ QByteArray encodeMem(const std::vector<MemVar>& vars);
 enum class MemReadFailure { None, Refused, Damaged };
 
 // Reads a file; `error` names the file.
-[[nodiscard]] std::optional<std::vector<MemVar>> readMemFile(const QString& path, QString* error, MemReadFailure* failure = nullptr);
+[[nodiscard]] std::optional<std::vector<MemVar>> readMemFile(const QString& path, QString* error,
+                                                             MemReadFailure* failure = nullptr);
 // Writes to a temporary file in the same folder, flushes and renames it over `path`;
 // on failure the old file stays and `error` is set.
 [[nodiscard]] bool writeMemFile(const QString& path, const std::vector<MemVar>& vars, QString* error);

@@ -8,9 +8,11 @@ namespace {
 
 constexpr char16_t kKeptByte = 0xDC00;
 
-bool isKeptByte(char16_t c)
+// Whether the character at `i` is a kept byte, not the second half of a pair.
+bool isKeptByteAt(const QString& path, qsizetype i)
 {
-    return c >= 0xDC80 && c <= 0xDCFF;
+    const char16_t c = path.at(i).unicode();
+    return c >= 0xDC80 && c <= 0xDCFF && !(i > 0 && path.at(i - 1).isHighSurrogate());
 }
 
 bool isContinuation(unsigned char b)
@@ -58,12 +60,10 @@ QByteArray nativeName(const QString& path)
     QByteArray out;
     qsizetype start = 0;
     for (qsizetype i = 0; i < path.size(); ++i) {
-        const char16_t c = path.at(i).unicode();
-        const bool afterHigh = i > 0 && path.at(i - 1).isHighSurrogate();
-        if (!isKeptByte(c) || afterHigh)
+        if (!isKeptByteAt(path, i))
             continue;
         out += QStringView(path).mid(start, i - start).toUtf8();
-        out += char(c - kKeptByte);
+        out += char(path.at(i).unicode() - kKeptByte);
         start = i + 1;
     }
     out += QStringView(path).mid(start).toUtf8();
@@ -92,9 +92,8 @@ QString shownName(const QString& path)
 {
     QString out;
     for (qsizetype i = 0; i < path.size(); ++i) {
-        const char16_t c = path.at(i).unicode();
-        if (isKeptByte(c) && !(i > 0 && path.at(i - 1).isHighSurrogate()))
-            out += decodeCodePage(QByteArray(1, char(c - kKeptByte)), 1252);
+        if (isKeptByteAt(path, i))
+            out += decodeCodePage(QByteArray(1, char(path.at(i).unicode() - kKeptByte)), 1252);
         else
             out += path.at(i);
     }

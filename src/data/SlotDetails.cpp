@@ -88,7 +88,8 @@ bool sameContents(const QString& a, const QString& b)
     }
 }
 
-// Copies `from` to the new file `to` (never one that exists), on the disk when it returns true.
+// Copies `from` to `to`, a name not taken yet, as one new file on the disk (nothing under
+// that name when it returns false).
 bool copyToNewFile(const QString& from, const QString& to, QString* reason)
 {
     const Fd in(openForReading(from));
@@ -96,40 +97,29 @@ bool copyToNewFile(const QString& from, const QString& to, QString* reason)
         *reason = osError(errno);
         return false;
     }
-    const QByteArray target = nativeName(to);
-    const Fd out(::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
-    if (out.get() < 0) {
-        *reason = osError(errno);
+    AtomicFile out(to);
+    if (!out.create()) {
+        *reason = out.reason();
         return false;
     }
     QByteArray buffer(qsizetype(kChunk), Qt::Uninitialized);
-    bool ok = true;
     for (;;) {
         const ssize_t n = readSome(in.get(), buffer.data(), kChunk);
-        if (n <= 0) {
-            ok = n == 0;
-            break;
+        if (n < 0) {
+            *reason = osError(errno);
+            return false;
         }
-        for (ssize_t done = 0; ok && done < n;) {
-            const ssize_t w = ::write(out.get(), buffer.constData() + done, size_t(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                ok = false;
-            else
-                done += w;
-        }
-        if (!ok)
+        if (n == 0)
             break;
+        if (!out.write(QByteArray::fromRawData(buffer.constData(), qsizetype(n)))) {
+            *reason = out.reason();
+            return false;
+        }
     }
-    ok = ok && ::fsync(out.get()) == 0;
-    if (!ok) {
-        *reason = osError(errno ? errno : EIO);
-        ::unlink(target.constData());
-        return false;
-    }
-    syncFolder(to.left(to.lastIndexOf(QLatin1Char('/'))));
-    return true;
+    if (out.sync() && out.commit())
+        return true;
+    *reason = out.reason();
+    return false;
 }
 
 // The slot-detail file of `path` copied aside as "<class>-dañado-<date>.mem" beside it (the

@@ -27,7 +27,8 @@ public:
     // Every variable of the file takes or creates its name; nothing else changes.
     [[nodiscard]] bool loadAdditive(const QString& path, QString* error);
     // Only the listed names that the file holds are taken.
-    [[nodiscard]] bool loadNarrow(const QString& path, const QStringList& names, QString* error, MemReadFailure* failure = nullptr);
+    [[nodiscard]] bool loadNarrow(const QString& path, const QStringList& names, QString* error,
+                                  MemReadFailure* failure = nullptr);
     // Writes the listed variables (in that order) atomically.
     [[nodiscard]] bool save(const QString& path, const QStringList& names, QString* error) const;
 

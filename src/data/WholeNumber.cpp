@@ -1,21 +1,17 @@
 #include "data/WholeNumber.h"
 
-#include "data/Procedures.h"
 #include "data/WorkAreas.h"
 
 namespace talvero {
 
 std::optional<int> wholeNumber(const Value& v)
 {
-    QString text;
+    std::optional<Decimal> d;
     if (v.kind() == ValueKind::Number)
-        text = v.asNumber().toString();
+        d = v.asNumber();
     else if (v.kind() == ValueKind::Text)
-        text = v.asText().trimmed();
-    else
-        return std::nullopt;
-    const std::optional<Decimal> d = Decimal::parse(text);
-    if (!d || Truncar(*d, 0) != *d)
+        d = Decimal::parse(v.asText().trimmed());
+    if (!d || d->truncated(0) != *d)
         return std::nullopt;
     bool ok = false;
     const int n = d->toString().toInt(&ok);
