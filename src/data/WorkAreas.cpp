@@ -1,6 +1,7 @@
 #include "data/WorkAreas.h"
 
 #include "data/CodePage.h"
+#include "data/NativeName.h"
 #include "data/TableFormat.h"
 
 #include <algorithm>
@@ -367,7 +368,7 @@ bool WorkAreas::flush(int n, QString* error)
     if (!t || t->flush())
         return true;
     if (error)
-        *error = QStringLiteral("No se pudo llevar al disco la tabla %1.").arg(t->name());
+        *error = QStringLiteral("No se pudo llevar al disco la tabla %1.").arg(shownName(t->name()));
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include "TableTestSupport.h"
 
 #include "data/DiskFlusher.h"
+#include "data/NativeName.h"
 #include "data/Table.h"
 #include "data/WorkAreas.h"
 
@@ -11,6 +12,8 @@
 #include <QThread>
 
 #include <cerrno>
+#include <cstdio>
+#include <unistd.h>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -201,6 +204,26 @@ TEST_F(DiskFlushTest, FailedBackgroundFlushIsToldAtTheNextFlushOrClosing)
             EXPECT_TRUE(areas.close(area::kClassTable, &error));
         }
     }
+}
+
+// The table that could not be flushed is named as the teacher reads it, also when its file
+// name is written in Windows-1252.
+TEST_F(DiskFlushTest, AFailedFlushNamesATableNamedInWindows1252)
+{
+    const QByteArray raw = QFile::encodeName(m_dir.path()) + "/01MA\xd1 01A.dbf";
+    ASSERT_EQ(::rename(QFile::encodeName(m_path).constData(), raw.constData()), 0);
+    WorkAreas areas;
+    QString error;
+    ASSERT_TRUE(areas.open(area::kClassTable, fromNativeName(raw), OpenMode::Exclusive, &error)) << error.toStdString();
+    setDiskSyncForTesting(&failingSync);
+    ASSERT_TRUE(areas.area(area::kClassTable)
+                    ->table()
+                    ->setValue(1, QStringLiteral("nota111"), Value::number(Decimal::fromInt(8))));
+    EXPECT_FALSE(areas.flush(area::kClassTable, &error));
+    setDiskSyncForTesting(nullptr);
+    EXPECT_EQ(error, QStringLiteral("No se pudo llevar al disco la tabla 01MAÑ 01A."));
+    EXPECT_TRUE(areas.close(area::kClassTable, &error)) << error.toStdString();
+    ASSERT_EQ(::unlink(raw.constData()), 0);
 }
 
 namespace {
